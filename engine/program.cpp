@@ -1,0 +1,3 @@
+#include "engine/program.h"
+
+int runProgram(int, char**) { return 0; }
