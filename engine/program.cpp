@@ -75,6 +75,15 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
     GLStateCache::invalidate();  // a new context: nothing cached holds
 }
 
+void chooseWindowMode() {
+    if (!g_userData) return;
+    g_windowed = g_userData->getInt("windowed") != 0 ? 1 : 0;
+    if (g_display.desktopWidth <= 1024 && g_display.desktopHeight <= 768) {
+        g_windowed = 0;
+        g_userData->intMap[UserData::hashKey("windowed")] = 0;
+    }
+}
+
 void createSoundManager() { g_soundManager = new SoundManager; }
 
 int runProgram(int argc, char** argv) {
@@ -89,13 +98,7 @@ int runProgram(int argc, char** argv) {
         return -1;
     }
     loadSettings();
-    if (g_userData) {
-        g_windowed = g_userData->getInt("windowed") != 0 ? 1 : 0;
-        if (g_display.desktopWidth <= 1024 && g_display.desktopHeight <= 768) {
-            g_windowed = 0;
-            g_userData->intMap[UserData::hashKey("windowed")] = 0;
-        }
-    }
+    chooseWindowMode();
 
     sf::RenderWindow window;
     g_window = &window;

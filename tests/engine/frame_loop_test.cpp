@@ -5,6 +5,7 @@
 #include "engine/game.h"
 #include "engine/program.h"
 #include "engine/touch_registry.h"
+#include "engine/user_data.h"
 #include "support/game_harness.h"
 
 using testsupport::GameHarness;
@@ -225,4 +226,35 @@ TEST(FrameLoop, QuitRequestClosesTheLoop) {
     EXPECT_TRUE(h.loop().frame());
     g_quitRequested = 1;
     EXPECT_FALSE(h.loop().frame());
+}
+
+TEST(WindowMode, SmallDesktopStartsFullscreenAndRefusesToGoWindowed) {
+    testsupport::HarnessOptions o;
+    o.windowed = false;
+    GameHarness h(o);
+    h.platform().desktopWidth = 1024;
+    h.platform().desktopHeight = 768;
+    measureDesktop();
+    g_userData->intMap[UserData::hashKey("windowed")] = 1;
+    chooseWindowMode();
+    EXPECT_EQ(g_windowed, 0);
+    EXPECT_EQ(g_userData->getInt("windowed"), 0);
+    EXPECT_FALSE(toggleFullscreen());
+    EXPECT_EQ(g_windowed, 0);
+    ASSERT_EQ(h.platform().messages.size(), 1u);
+    EXPECT_EQ(h.platform().messages[0], "Error: Feature Not Supported At Current Desktop Resolution");
+}
+
+TEST(WindowMode, ToggleSettlesForOneSecondBeforeTicksResume) {
+    GameHarness h;
+    h.frame(0);
+    ASSERT_TRUE(toggleFullscreen());
+    EXPECT_EQ(g_windowed, 0);
+    EXPECT_EQ(g_userData->getInt("windowed"), 0);
+    EXPECT_EQ(g_active, 0);
+    h.frame(500);
+    EXPECT_EQ(g_active, 0);
+    h.frame(600);
+    EXPECT_EQ(g_active, 1);
+    EXPECT_FALSE(h.loop().settling());
 }
