@@ -2,14 +2,17 @@
 
 #include "engine/context.h"
 #include "engine/touch_registry.h"
+#include "render/sprite_batch.h"
 
 ContextManager* g_contextManager = nullptr;
 
-ContextManager::ContextManager() = default;
+ContextManager::ContextManager() { g_spriteBatch = new SpriteBatch; }
 
 ContextManager::~ContextManager() {
     clearTouchRegistry();
     delete current_;
+    delete g_spriteBatch;
+    g_spriteBatch = nullptr;
 }
 
 void ContextManager::startSplash() {}

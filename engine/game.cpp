@@ -18,7 +18,10 @@
 #include "engine/user_data.h"
 #include "gameplay/game_context.h"
 #include "gameplay/tutorial_overlay.h"
+#include "render/gl_state_cache.h"
+#include "render/matrix4.h"
 #include "render/sound_manager.h"
+#include "render/sprite_batch.h"
 
 qiv::Game* g_game = nullptr;
 std::uint8_t g_initialized = 0;
@@ -39,14 +42,15 @@ void say(const char* line) {
 
 void initGame() {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    GLStateCache::enable(GL_TEXTURE_2D);
+    GLStateCache::enable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     initGameData();
+    g_viewMatrix.setIdentity();
     for (int i = 0; i < kShakeSlots; ++i) {
         g_shakeMagnitude[i] = 0.0f;
         g_shakeDuration[i] = 0;
@@ -179,17 +183,17 @@ void Game::onInput(const char* eventName, void*, float x, float y) {
 
 void Game::draw(const float*, const float*) {
     if (!g_initialized || !g_contextManager) return;
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
+    GLStateCache::enable(GL_TEXTURE_2D);
+    GLStateCache::disable(GL_LIGHTING);
+    GLStateCache::disable(GL_CULL_FACE);
+    GLStateCache::enable(GL_BLEND);
     glColor4ub(255, 255, 255, 255);
     glAlphaFunc(GL_GREATER, 0.0f);
     glDepthFunc(GL_LEQUAL);
     ContextManager* cm = g_contextManager;
     if (cm->inTransition_) {
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
+        GLStateCache::disable(GL_DEPTH_TEST);
         cm->drawTransition();
     } else if (cm->current_) {
         qiv::Context* ctx = cm->current_;
@@ -207,12 +211,9 @@ void Game::draw(const float*, const float*) {
         }
         drawTutorialOverlay();
     }
-    // The sprite batch flush goes here once the batch exists.
+    if (g_spriteBatch) g_spriteBatch->flush();
     decayScreenShake();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_ALPHA_TEST);
+    GLStateCache::disableAll();
 }
 
 }  // namespace qiv

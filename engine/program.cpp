@@ -13,6 +13,7 @@
 #include "engine/game.h"
 #include "engine/user_data.h"
 #include "platform/platform.h"
+#include "render/gl_state_cache.h"
 #include "render/sound_manager.h"
 
 namespace {
@@ -71,6 +72,7 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
     else
         window.create(sf::VideoMode(1024, 768, 32), "Wobbloms", sf::Style::Close, settings);
     if (vsync) window.setVerticalSyncEnabled(true);
+    GLStateCache::invalidate();  // a new context: nothing cached holds
 }
 
 void chooseWindowMode() {

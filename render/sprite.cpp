@@ -2,8 +2,7 @@
 
 #include <GL/gl.h>
 
-// Defined by the frame loop.
-extern std::int32_t g_tickLength;
+#include "engine/frame_loop.h"
 
 namespace {
 constexpr std::uint16_t kStripIndices[4] = {0, 1, 3, 2};

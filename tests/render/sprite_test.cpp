@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/frame_loop.h"
 #include "render/sprite.h"
 #include "render/sprite_batch.h"
 
@@ -19,6 +20,7 @@ struct SpriteFixture : ::testing::Test {
         entry.state_ = 0;
         g_spriteBatch = batch.get();
         g_viewMatrix.setIdentity();
+        g_tickLength = 4;
     }
     void TearDown() override { g_spriteBatch = nullptr; }
 };
