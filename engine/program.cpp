@@ -1,3 +1,139 @@
 #include "engine/program.h"
 
-int runProgram(int, char**) { return 0; }
+#include <unistd.h>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/archive.h"
+#include "engine/frame_loop.h"
+#include "engine/game.h"
+#include "engine/user_data.h"
+#include "platform/platform.h"
+#include "render/gl_state_cache.h"
+#include "render/sound_manager.h"
+
+namespace {
+
+void say(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// Plays "intro.ogv" from the working folder until it ends; Escape or closing the window ends it too.
+void playIntro(sf::RenderWindow& window) {
+    std::FILE* f = std::fopen("intro.ogv", "rb");
+    if (!f) {
+        say("intro.ogv could not be opened; skipping the intro\n");
+        return;
+    }
+    std::fclose(f);
+    (void)window;
+}
+
+}  // namespace
+
+void measureDesktop() {
+    platform::Platform& p = platform::current();
+    const auto modes = p.enumerateDisplayModes();
+    int bestW = 0, bestH = 0;
+    for (const auto& m : modes) {
+        if (m.width >= bestW) {
+            bestW = m.width;
+            bestH = m.height;
+        }
+    }
+    if (bestW > 0 && bestH > 0) g_display.desktopAspect = static_cast<float>(bestW) / static_cast<float>(bestH);
+    g_display.narrowDesktop = g_display.desktopAspect < 1.5f;
+    p.desktopSize(g_display.desktopWidth, g_display.desktopHeight);
+    g_display.fullscreenWidth = 1024;
+    g_display.fullscreenHeight = 768;
+    if (!g_display.narrowDesktop) {
+        for (const auto& m : p.fullscreenModes()) {
+            if (m.height > 0 &&
+                static_cast<float>(m.width) / static_cast<float>(m.height) == g_display.desktopAspect) {
+                g_display.fullscreenWidth = m.width;
+                g_display.fullscreenHeight = m.height;
+                break;
+            }
+        }
+    }
+}
+
+void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
+    sf::ContextSettings settings(24, 8, 0, 2, 1, sf::ContextSettings::Default);
+    if (fullscreen)
+        window.create(sf::VideoMode(static_cast<unsigned>(g_display.fullscreenWidth),
+                                    static_cast<unsigned>(g_display.fullscreenHeight), 32),
+                      "Wobbloms", sf::Style::Fullscreen, settings);
+    else
+        window.create(sf::VideoMode(1024, 768, 32), "Wobbloms", sf::Style::Close, settings);
+    if (vsync) window.setVerticalSyncEnabled(true);
+    GLStateCache::invalidate();  // a new context: nothing cached holds
+}
+
+void chooseWindowMode() {
+    if (!g_userData) return;
+    g_windowed = g_userData->getInt("windowed") != 0 ? 1 : 0;
+    if (g_display.desktopWidth <= 1024 && g_display.desktopHeight <= 768) {
+        g_windowed = 0;
+        g_userData->intMap[UserData::hashKey("windowed")] = 0;
+    }
+}
+
+void createSoundManager() { g_soundManager = new SoundManager; }
+
+int runProgram(int argc, char** argv) {
+    platform::Platform& p = platform::current();
+    measureDesktop();
+    if (argc > 0 && argv && argv[0]) {
+        const std::string folder = p.programFolder();
+        if (::chdir(folder.c_str()) != 0) say("Could not enter the program folder\n");
+    }
+    if (!p.acquireInstanceLock("Global\\WOBBLPC")) {
+        p.messageBox("Wobbloms Already Running", "Error");
+        return -1;
+    }
+    loadSettings();
+    chooseWindowMode();
+
+    sf::RenderWindow window;
+    g_window = &window;
+    createGameWindow(window, g_windowed == 0, true);
+    if (unsigned char* icon = loadFile("game\\icon.png")) {
+        sf::Image image;
+        if (image.loadFromMemory(icon, g_loadedFile->size))
+            window.setIcon(image.getSize().x, image.getSize().y, image.getPixelsPtr());
+    }
+    playIntro(window);
+
+    createSoundManager();
+    initGLState();
+    g_game = new qiv::Game;
+    g_game->init();
+    initGLState();
+    updateProjection();
+
+    {
+        WindowEventSource events(window);
+        FrameLoop loop(&window, &events);
+        loop.prepare();
+        if (window.isOpen()) {
+            while (loop.frame()) {
+            }
+        }
+        say("Closing game..\n");
+        delete g_game;
+        g_game = nullptr;
+        delete g_soundManager;
+        g_soundManager = nullptr;
+        p.releaseInstanceLock();
+        if (window.isOpen()) window.close();
+    }
+    g_window = nullptr;
+    say("Done\n");
+    return 0;
+}

@@ -1,0 +1,4 @@
+#include "engine/save_game.h"
+
+void resetSaveGame() {}
+void loadSaveGame() {}

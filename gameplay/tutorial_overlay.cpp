@@ -1,0 +1,5 @@
+#include "gameplay/tutorial_overlay.h"
+
+void createTutorialOverlay() {}
+void updateTutorialOverlay() {}
+void drawTutorialOverlay() {}

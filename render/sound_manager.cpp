@@ -1,0 +1,3 @@
+#include "render/sound_manager.h"
+
+SoundManager* g_soundManager = nullptr;

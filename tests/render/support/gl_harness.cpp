@@ -1,0 +1,119 @@
+#include "render/support/gl_harness.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+
+#include "render/gl_state_cache.h"
+
+namespace rendertest {
+
+namespace {
+sf::ContextSettings contextSettings() {
+    // Compatibility context: the renderer is fixed function.
+    return sf::ContextSettings(24, 8, 0, 2, 1, sf::ContextSettings::Default);
+}
+}  // namespace
+
+GlWindow& GlWindow::shared() {
+    static GlWindow w(1024, 768);
+    return w;
+}
+
+GlWindow::GlWindow(unsigned width, unsigned height)
+    : window_(sf::VideoMode(width, height), "Wobbloms", sf::Style::Titlebar | sf::Style::Close,
+              contextSettings()),
+      width_(width),
+      height_(height) {
+    window_.setActive(true);
+    GLStateCache::invalidate();
+}
+
+GlWindow::~GlWindow() { GLStateCache::invalidate(); }
+
+void GlWindow::beginFrame(float r, float g, float b) {
+    window_.setActive(true);
+    GLStateCache::invalidate();
+    glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(r, g, b, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    GLStateCache::enable(GL_TEXTURE_2D);
+    GLStateCache::disable(GL_LIGHTING);
+    GLStateCache::disable(GL_CULL_FACE);
+    GLStateCache::enable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4ub(255, 255, 255, 255);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glDepthFunc(GL_LEQUAL);
+
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, 1024.0, 768.0, 0.0, -1000000.0, 1000000.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void GlWindow::readBack() {
+    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels_.data());
+}
+
+Rgba GlWindow::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= static_cast<int>(width_) || y >= static_cast<int>(height_) ||
+        pixels_.empty())
+        return Rgba{-1, -1, -1, -1};
+    // GL rows run bottom up.
+    std::size_t row = height_ - 1 - static_cast<unsigned>(y);
+    const std::uint8_t* p = &pixels_[(row * width_ + static_cast<unsigned>(x)) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+bool near(const Rgba& a, const Rgba& b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+int countNear(const GlWindow& w, int x0, int y0, int x1, int y1, const Rgba& c, int tol) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (near(w.at(x, y), c, tol)) ++n;
+    return n;
+}
+
+bool boundsOf(const GlWindow& w, const Rgba& c, int& x0, int& y0, int& x1, int& y1, int tol) {
+    bool any = false;
+    for (int y = 0; y < static_cast<int>(w.height()); ++y)
+        for (int x = 0; x < static_cast<int>(w.width()); ++x) {
+            if (!near(w.at(x, y), c, tol)) continue;
+            if (!any) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                any = true;
+            }
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            if (y > y1) y1 = y;
+        }
+    if (any) {
+        ++x1;
+        ++y1;
+    }
+    return any;
+}
+
+}  // namespace rendertest

@@ -1,0 +1,94 @@
+#pragma once
+// Drives the game without main: an injected clock and event queue, with or without a window.
+#include <SFML/Graphics/RenderWindow.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/frame_loop.h"
+#include "platform/platform.h"
+
+namespace testsupport {
+
+// Platform services with a settable clock, desktop and display modes; message boxes are recorded.
+class FakePlatform : public platform::Platform {
+public:
+    bool acquireInstanceLock(const std::string&) override { return !lockTaken; }
+    void releaseInstanceLock() override {}
+    void messageBox(const std::string& text, const std::string& caption) override {
+        messages.push_back(caption + ": " + text);
+    }
+    std::string documentsFolder() override { return documents; }
+    std::vector<platform::DisplayMode> enumerateDisplayModes() override { return modes; }
+    std::vector<platform::DisplayMode> fullscreenModes() override { return listedModes.empty() ? modes : listedModes; }
+    void desktopSize(int& w, int& h) override {
+        w = desktopWidth;
+        h = desktopHeight;
+    }
+    void minimizeWindow(unsigned long) override { ++minimized; }
+    std::string programFolder() override { return "."; }
+    std::uint32_t systemTimeMs() override { return nowMs; }
+
+    std::uint32_t nowMs = 1000000;
+    bool lockTaken = false;
+    int desktopWidth = 1920;
+    int desktopHeight = 1080;
+    std::vector<platform::DisplayMode> modes{{1920, 1080, 32}};
+    std::vector<platform::DisplayMode> listedModes;
+    std::string documents = platform::posix().documentsFolder();
+    std::vector<std::string> messages;
+    int minimized = 0;
+};
+
+class QueueEvents : public EventSource {
+public:
+    bool poll(GameEvent& out) override {
+        if (queue.empty()) return false;
+        out = queue.front();
+        queue.pop_front();
+        return true;
+    }
+    std::deque<GameEvent> queue;
+};
+
+struct HarnessOptions {
+    bool window = false;    // open the real window (needs a display)
+    bool windowed = true;   // window mode at start
+    bool createGame = true; // create and initialise qiv::Game
+};
+
+class GameHarness {
+public:
+    explicit GameHarness(HarnessOptions options = {});
+    ~GameHarness();
+
+    FakePlatform& platform() { return platform_; }
+    FrameLoop& loop() { return *loop_; }
+    sf::RenderWindow* window() { return window_.get(); }
+
+    // Advances the injected wall clock.
+    void advance(std::uint32_t ms) { platform_.nowMs += ms; }
+    // One frame after `ms` of wall clock.
+    void frame(std::uint32_t ms = 0);
+    // `n` fixed ticks, bypassing the clock.
+    void tick(int n);
+    // Press and release at a logical point, each delivered by a frame.
+    void click(float x, float y);
+    void push(const GameEvent& e) { events_.queue.push_back(e); }
+    void key(int code, bool down);
+
+private:
+    FakePlatform platform_;
+    platform::Platform* previous_ = nullptr;
+    QueueEvents events_;
+    std::unique_ptr<sf::RenderWindow> window_;
+    std::unique_ptr<FrameLoop> loop_;
+};
+
+// Resets the frame loop's globals to their start values.
+void resetLoopGlobals();
+
+}  // namespace testsupport
