@@ -1,0 +1,122 @@
+// The Lua methods of the OSShell object, in the order of its method table.
+// Each X(Name) stands for the glue function `int OSShell_Name(lua_State*)`, defined
+// in the source file of its area.
+#pragma once
+
+struct lua_State;
+
+#define OSSHELL_METHODS(X) \
+    X(BrowserForFile) \
+    X(FileDialog) \
+    X(FolderDialog) \
+    X(PostQuitMessage) \
+    X(TerminateProcess) \
+    X(GetTickCount) \
+    X(QueryRegValue) \
+    X(DeleteRegValue) \
+    X(CreateRegKey) \
+    X(DeleteRegKey) \
+    X(SetRegValue) \
+    X(Execute) \
+    X(OpenURL) \
+    X(OpenDir) \
+    X(ReadINI) \
+    X(WriteINI) \
+    X(QueryFileExists) \
+    X(GetFileSize) \
+    X(GetSystemTempPath) \
+    X(GetDesktopPath) \
+    X(GetDocumentPath) \
+    X(GetProgramDataPath) \
+    X(RegisterCOM) \
+    X(UnRegisterCOM) \
+    X(DeletePathFile) \
+    X(CopyPathFile) \
+    X(CreateDir) \
+    X(CreateShortCutLink) \
+    X(SetFileAttributes) \
+    X(GetFreePartitionSpace) \
+    X(GetPartitionSpace) \
+    X(GetDiskFormat) \
+    X(IsValidFileName) \
+    X(GetFileNameFromExtInfo) \
+    X(SplitFileNameAndExt) \
+    X(IsKeyDown) \
+    X(GetWorkArea) \
+    X(GetScreenArea) \
+    X(CopyTextToClipBoard) \
+    X(GetCursorPos) \
+    X(ShellOpen) \
+    X(PathCombine) \
+    X(SetDesktopWallpaper) \
+    X(SetNamedEvent) \
+    X(WriteShareMemory) \
+    X(PlaySound) \
+    X(FormatCrtTime) \
+    X(GetLogicalDriveStrings) \
+    X(GetDriveInfo) \
+    X(ShellExecute) \
+    X(IsClipboardTextFormatAvailable) \
+    X(GlobalAddAtom) \
+    X(GlobalDeleteAtom) \
+    X(RegisterHotKey) \
+    X(UnregisterHotKey) \
+    X(GetScreenSize) \
+    X(GetKeyState) \
+    X(RefreshIcon) \
+    X(RegisterClipboardFormat) \
+    X(GetStringLength) \
+    X(GetSubString) \
+    X(LogOffMachine) \
+    X(ShutDownMachine) \
+    X(RebootMachine) \
+    X(HibernateMachine) \
+    X(Rename) \
+    X(IsBlankString) \
+    X(IsNowFullScreen) \
+    X(IsWindows7) \
+    X(IsKravlonForeground) \
+    X(IsKravlonOnUserFocus) \
+    X(IsValidPath) \
+    X(GetSystemFontList) \
+    X(EmptyWorkingSet) \
+    X(GetAsyncKeyState) \
+    X(IsLastActivePopup) \
+    X(DoFileDragDrop) \
+    X(IsNamedEventExist) \
+    X(IsCookieExist) \
+    X(ShowCursor) \
+    X(DeleteFileToRecycleBin) \
+    X(GetAllUsersVideosPath) \
+    X(GetLocalDateTime) \
+    X(BitOr) \
+    X(LoWord) \
+    X(HiWord) \
+    X(BitAnd) \
+    X(DeltaDis) \
+    X(ScreenToClientPos) \
+    X(GetProcessList) \
+    X(GetFirstLetter) \
+    X(GetCurrentUTCTime) \
+    X(DateTime2Seconds) \
+    X(Seconds2DateTime) \
+    X(MessageBox) \
+    X(FlashWindow) \
+    X(PathFileExists) \
+    X(GetFileVersion) \
+    X(PathFindFileName) \
+    X(GetModuleFileName) \
+    X(PathRemoveFileSpec) \
+    X(CreateEmptyFile) \
+    X(PathRemoveExtension) \
+    X(PathAppend) \
+    X(PathFindExtension) \
+    X(PathRelativePathTo) \
+    X(PathCanonicalize) \
+    X(GetChildrenFileList) \
+    X(ReadFileContent) \
+    X(WriteFileContent)
+
+#define OSSHELL_DECLARE_GLUE(name) int OSShell_##name(lua_State* L);
+OSSHELL_METHODS(OSSHELL_DECLARE_GLUE)
+#undef OSSHELL_DECLARE_GLUE

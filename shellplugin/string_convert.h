@@ -1,0 +1,31 @@
+// Text conversions between UTF-8, UTF-16, the ANSI code page and code page 936.
+// Each takes a pointer and a length in units and replaces the result's contents;
+// a null pointer or a zero length gives an empty result. Invalid input is replaced
+// the way the system converter does it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct lua_State;
+
+void Utf16ToUtf8(const wchar_t* s, size_t len, std::string& out);
+void Utf8ToUtf16(const char* s, size_t len, std::wstring& out);
+void Utf8ToWide(const char* s, size_t len, std::wstring& out);
+void AnsiToUtf16(const char* s, size_t len, std::wstring& out);
+void GbkToUtf8(const char* s, size_t len, std::string& out);
+void Utf8ToGbk(const char* s, size_t len, std::string& out);
+
+// Shorthands for NUL-terminated input (null gives an empty result).
+std::wstring Utf8ToUtf16(const char* s);
+std::string Utf16ToUtf8(const wchar_t* s);
+inline std::string Utf16ToUtf8(const std::wstring& s)
+{
+    std::string out;
+    Utf16ToUtf8(s.data(), s.size(), out);
+    return out;
+}
+
+// Pushes a wide string onto the Lua stack as UTF-8 (null pushes "").
+void PushWideAsUtf8(lua_State* L, const wchar_t* s);
+void PushWideAsUtf8(lua_State* L, const std::wstring& s);
