@@ -1,12 +1,62 @@
 #include "render/support/gl_harness.h"
 
-#include <GL/gl.h>
-
 #include <cstdlib>
 
 #include "render/gl_state_cache.h"
 
 namespace rendertest {
+
+bool near(const Rgba& a, const Rgba& b, int tol) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+void PixelFrame::read(int width, int height, GLenum buffer) {
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    glFinish();
+    glReadBuffer(buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+}
+
+Rgba PixelFrame::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Rgba{-1000, -1000, -1000, -1000};
+    // GL rows run bottom up.
+    std::size_t row = static_cast<std::size_t>(height_ - 1 - y);
+    const std::uint8_t* p = &pixels_[(row * width_ + x) * 4];
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+int PixelFrame::countNear(int x0, int y0, int x1, int y1, const Rgba& c, int tol) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (near(at(x, y), c, tol)) ++n;
+    return n;
+}
+
+bool PixelFrame::boundsOf(const Rgba& c, int& x0, int& y0, int& x1, int& y1, int tol) const {
+    bool any = false;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            if (!near(at(x, y), c, tol)) continue;
+            if (!any) {
+                x0 = x1 = x;
+                y0 = y1 = y;
+                any = true;
+            }
+            if (x < x0) x0 = x;
+            if (x > x1) x1 = x;
+            if (y < y0) y0 = y;
+            if (y > y1) y1 = y;
+        }
+    if (any) {
+        ++x1;
+        ++y1;
+    }
+    return any;
+}
 
 namespace {
 sf::ContextSettings contextSettings() {
@@ -21,8 +71,7 @@ GlWindow& GlWindow::shared() {
 }
 
 GlWindow::GlWindow(unsigned width, unsigned height)
-    : window_(sf::VideoMode(width, height), "Wobbloms", sf::Style::Titlebar | sf::Style::Close,
-              contextSettings()),
+    : window_(sf::VideoMode(width, height), "Wobbloms", sf::Style::Close, contextSettings()),
       width_(width),
       height_(height) {
     window_.setActive(true);
@@ -63,57 +112,9 @@ void GlWindow::beginFrame(float r, float g, float b) {
     glLoadIdentity();
 }
 
-void GlWindow::readBack() {
-    pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels_.data());
-}
-
-Rgba GlWindow::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= static_cast<int>(width_) || y >= static_cast<int>(height_) ||
-        pixels_.empty())
-        return Rgba{-1, -1, -1, -1};
-    // GL rows run bottom up.
-    std::size_t row = height_ - 1 - static_cast<unsigned>(y);
-    const std::uint8_t* p = &pixels_[(row * width_ + static_cast<unsigned>(x)) * 4];
-    return Rgba{p[0], p[1], p[2], p[3]};
-}
-
-bool near(const Rgba& a, const Rgba& b, int tol) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
-}
-
-int countNear(const GlWindow& w, int x0, int y0, int x1, int y1, const Rgba& c, int tol) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (near(w.at(x, y), c, tol)) ++n;
-    return n;
-}
-
-bool boundsOf(const GlWindow& w, const Rgba& c, int& x0, int& y0, int& x1, int& y1, int tol) {
-    bool any = false;
-    for (int y = 0; y < static_cast<int>(w.height()); ++y)
-        for (int x = 0; x < static_cast<int>(w.width()); ++x) {
-            if (!near(w.at(x, y), c, tol)) continue;
-            if (!any) {
-                x0 = x1 = x;
-                y0 = y1 = y;
-                any = true;
-            }
-            if (x < x0) x0 = x;
-            if (x > x1) x1 = x;
-            if (y < y0) y0 = y;
-            if (y > y1) y1 = y;
-        }
-    if (any) {
-        ++x1;
-        ++y1;
-    }
-    return any;
+const PixelFrame& GlWindow::readBack() {
+    frame_.read(static_cast<int>(width_), static_cast<int>(height_), GL_BACK);
+    return frame_;
 }
 
 }  // namespace rendertest
