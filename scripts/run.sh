@@ -6,8 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${WOB_BUILD_DIR:-$here/build}
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target wobbloms sample_data
-[ -f "$build/intro.ogv" ] || cmake --build "$build" --target intro_video >/dev/null 2>&1 || true
+cmake --build "$build" -j "$(nproc)" --target wobbloms sample_data intro_video
 cd "$build"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./wobbloms
