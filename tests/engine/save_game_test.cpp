@@ -1,0 +1,224 @@
+#include "engine/save_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "tools/datakit/savegame_writer.h"
+#include "tools/datakit/zip_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+const char kCorrupt[] = "Dialog: Save file is corrupt; deleting\n";
+
+datakit::SaveGameData richSave() {
+    datakit::SaveGameData d;
+    d.doorOpened = 1;
+    d.scrollX = -12;
+    d.scrollY = 400;
+    d.counts = {{0, 17}, {1, 3}, {2, 0}, {5, -1}};
+    d.unlocked = {{1, 0}, {2, 7}};
+    d.team = {{6, 1}, {4, 0}, {2, 1}, {9, 1}};
+    d.scores = {{1, {0.5f, 0.75f, 1.0f}}, {2, {}}, {7, {0.25f}}};
+    d.tutorialSeen = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
+    return d;
+}
+
+class SaveGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_DOCUMENTS_DIR");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        ::setenv("XDG_DOCUMENTS_DIR", docs_.path().c_str(), 1);
+        g_saveGame = SaveGame();
+        resetSaveGame();
+    }
+    void TearDown() override {
+        if (hadOld_) ::setenv("XDG_DOCUMENTS_DIR", old_.c_str(), 1);
+        else ::unsetenv("XDG_DOCUMENTS_DIR");
+        g_saveGame = SaveGame();
+    }
+    std::string file() const { return docs_.path() + "/My Games/QIV/Wobbloms/savegame_0.bin"; }
+    void put(const Bytes& b) {
+        std::filesystem::create_directories(docs_.path() + "/My Games/QIV/Wobbloms");
+        ASSERT_TRUE(datakit::writeWholeFile(file(), b));
+    }
+    Bytes get() const {
+        Bytes b;
+        EXPECT_TRUE(datakit::readWholeFile(file(), b));
+        return b;
+    }
+    // Loads as the one-time initialisation does; returns what was printed.
+    static std::string startUp() {
+        g_saveGame = SaveGame();
+        resetSaveGame();
+        ::testing::internal::CaptureStdout();
+        loadSaveGame();
+        return ::testing::internal::GetCapturedStdout();
+    }
+    static bool hasResetValues() {
+        const SaveGame& s = g_saveGame;
+        return s.treeScrollX_ == 698 && s.treeScrollY_ == -256 &&
+               s.counts_ == std::vector<SaveEntry>{{0, 0}, {1, 0}, {2, 0}} && s.team_.size() == 3 &&
+               s.isInTeam(6) && s.isInTeam(4) && s.isInTeam(2) && s.unlockedLevels_.empty() &&
+               s.levelScores_.empty() && s.doorOpened_ == 0 && s.tutorialSeen_[0] == 0 &&
+               s.tutorialSeen_[10] == 0 && s.version_ == 2;
+    }
+
+    testsupport::TempDir docs_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TEST_F(SaveGameTest, FreshProfileIs128Bytes) {
+    EXPECT_EQ(startUp(), "");
+    EXPECT_TRUE(hasResetValues());
+    EXPECT_EQ(g_saveGame.newPlayer_, 1);
+    writeSaveGame();
+    EXPECT_EQ(g_saveGame.newPlayer_, 0);
+    const Bytes b = get();
+    EXPECT_EQ(b.size(), 128u);
+    EXPECT_EQ(b, datakit::saveGameFile({}));
+    EXPECT_FALSE(std::filesystem::exists(file() + ".tmp"));
+}
+
+TEST_F(SaveGameTest, RoundTripIsByteIdenticalWithTheWriter) {
+    const Bytes original = datakit::saveGameFile(richSave());
+    put(original);
+    EXPECT_EQ(startUp(), "");
+    const SaveGame& s = g_saveGame;
+    EXPECT_EQ(s.newPlayer_, 0);
+    EXPECT_EQ(s.doorOpened_, 1);
+    EXPECT_EQ(s.treeScrollX_, -12);
+    EXPECT_EQ(s.treeScrollY_, 400);
+    EXPECT_EQ(s.getCount(0), 17);
+    EXPECT_EQ(s.getCount(5), -1);
+    EXPECT_TRUE(s.isLevelUnlocked(2));
+    EXPECT_FALSE(s.isLevelUnlocked(3));
+    EXPECT_TRUE(s.isInTeam(9));
+    EXPECT_EQ(s.getLevelScores(1), (std::vector<float>{0.5f, 0.75f, 1.0f}));
+    EXPECT_TRUE(s.getLevelScores(2).empty());
+    EXPECT_EQ(s.tutorialSeen_[10], 1);
+    writeSaveGame();
+    EXPECT_EQ(get(), original);
+}
+
+TEST_F(SaveGameTest, AnyDamagedByteShowsTheDialogAndStartsFresh) {
+    const Bytes original = datakit::saveGameFile(richSave());
+    for (std::size_t at = 0; at < original.size(); ++at) {
+        Bytes damaged = original;
+        damaged[at] ^= 0x01;
+        put(damaged);
+        EXPECT_EQ(startUp(), kCorrupt) << at;
+        EXPECT_TRUE(hasResetValues()) << at;
+        EXPECT_EQ(g_saveGame.newPlayer_, 1);
+        EXPECT_FALSE(std::filesystem::exists(file())) << at;
+    }
+}
+
+TEST_F(SaveGameTest, MalformedFilesThatPassTheirCrcAreCorrupt) {
+    const Bytes body = datakit::saveGameBody(richSave());
+    std::vector<Bytes> files;
+    files.push_back({});
+    files.push_back({1, 2, 3});
+    for (std::size_t cut = 0; cut < body.size(); ++cut) files.push_back(datakit::withCrc(Bytes(body.begin(), body.begin() + cut)));
+    Bytes lying = body;
+    lying[16 + 2] = 0xff;  // the count of the counts list
+    files.push_back(datakit::withCrc(lying));
+    datakit::SaveGameData hugeScores = richSave();
+    hugeScores.scores = {{1, {1.0f}}};
+    Bytes hs = datakit::saveGameBody(hugeScores);
+    // The score list's value count sits 44 + 8 bytes before the end of the body.
+    hs[hs.size() - 44 - 8 + 3] = 0x40;
+    files.push_back(datakit::withCrc(hs));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        put(files[i]);
+        EXPECT_EQ(startUp(), kCorrupt) << i;
+        EXPECT_TRUE(hasResetValues()) << i;
+        EXPECT_FALSE(std::filesystem::exists(file())) << i;
+    }
+}
+
+TEST_F(SaveGameTest, OtherVersionsGiveOnlyScrollDoorAndTutorials) {
+    datakit::SaveGameData old = richSave();
+    old.version = 1;
+    put(datakit::saveGameFile(old));
+    EXPECT_EQ(startUp(), "");
+    const SaveGame& s = g_saveGame;
+    EXPECT_EQ(s.treeScrollX_, -12);
+    EXPECT_EQ(s.doorOpened_, 1);
+    EXPECT_EQ(s.tutorialSeen_[2], 1);
+    EXPECT_EQ(s.getCount(0), 0);
+    EXPECT_FALSE(s.isInTeam(9));
+    EXPECT_EQ(s.version_, 2u);
+    EXPECT_EQ(s.newPlayer_, 0);
+    writeSaveGame();
+    datakit::SaveGameData expect;
+    expect.doorOpened = 1;
+    expect.scrollX = -12;
+    expect.scrollY = 400;
+    expect.tutorialSeen = old.tutorialSeen;
+    EXPECT_EQ(get(), datakit::saveGameFile(expect));
+}
+
+TEST_F(SaveGameTest, FailedWriteKeepsThePreviousFile) {
+    const Bytes original = datakit::saveGameFile(richSave());
+    put(original);
+    startUp();
+    g_saveGame.addCount(0, 100);
+    std::filesystem::create_directories(file() + ".tmp/blocker");
+    ::testing::internal::CaptureStdout();
+    writeSaveGame();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't write savegame file: " + file() + "\n");
+    EXPECT_EQ(get(), original);
+}
+
+TEST(SaveGameRecord, Accessors) {
+    SaveGame s;
+    EXPECT_EQ(s.version_, 2u);
+    EXPECT_EQ(s.getCount(4), 0);
+    s.addCount(4, 5);
+    s.addCount(4, -2);
+    EXPECT_EQ(s.getCount(4), 3);
+    s.addToTeam(3);
+    s.addToTeam(3);
+    EXPECT_EQ(s.team_, (std::vector<SaveEntry>{{3, 1}}));
+    s.removeFromTeam(3);
+    s.removeFromTeam(3);
+    EXPECT_FALSE(s.isInTeam(3));
+    s.pendingUnlocks_ = {{2, 0}, {5, 0}};
+    EXPECT_TRUE(s.isUnlockPending(5));
+    s.clearUnlockPending(5);
+    EXPECT_FALSE(s.isUnlockPending(5));
+    EXPECT_TRUE(s.isUnlockPending(2));
+    s.setLevelScores(1, {0.1f, 0.2f});
+    s.setLevelScores(1, {0.3f, 0.4f});
+    s.setLevelScores(2, {0.9f});
+    s.setLevelScore(1, 1, 0.8f);
+    s.setLevelScore(1, 2, 0.5f);  // beyond the list: nothing
+    s.setLevelScore(3, 0, 0.5f);  // no list: nothing
+    EXPECT_EQ(s.getLevelScores(1), (std::vector<float>{0.3f, 0.8f}));
+    EXPECT_EQ(s.levelScores_.size(), 2u);
+    EXPECT_TRUE(s.getLevelScores(3).empty());
+    SaveGame copy;
+    copy = s;
+    copy.setLevelScore(1, 0, 0.0f);
+    EXPECT_EQ(s.getLevelScores(1)[0], 0.3f);
+}
+
+TEST_F(SaveGameTest, ClearSaveGameStartsANewProfile) {
+    put(datakit::saveGameFile(richSave()));
+    startUp();
+    g_saveGame.pendingUnlocks_ = {{3, 0}};
+    clearSaveGame();
+    EXPECT_TRUE(hasResetValues());
+    EXPECT_TRUE(g_saveGame.pendingUnlocks_.empty());
+    EXPECT_EQ(g_saveGame.newPlayer_, 1);
+    EXPECT_EQ(saveGameFilePath(), file());
+}
+
+}  // namespace
