@@ -4,6 +4,8 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/Window/Event.hpp>
 
 #include <cstdio>
 #include <string>
@@ -15,6 +17,8 @@
 #include "platform/platform.h"
 #include "render/gl_state_cache.h"
 #include "render/sound_manager.h"
+#include "video/sfml_theora_video.h"
+#include "video/theora_video_clip.h"
 
 namespace {
 
@@ -24,14 +28,32 @@ void say(const char* line) {
 }
 
 // Plays "intro.ogv" from the working folder until it ends; Escape or closing the window ends it too.
+// A clip that cannot be opened skips the intro rather than waiting for the player to give up.
 void playIntro(sf::RenderWindow& window) {
-    std::FILE* f = std::fopen("intro.ogv", "rb");
-    if (!f) {
+    const float v = static_cast<float>(window.getSize().y) / 768.0f;
+    SFMLTheora::Video video;
+    video.init();
+    if (!video.load("intro.ogv") || !video.getClip()) {
         say("intro.ogv could not be opened; skipping the intro\n");
         return;
     }
-    std::fclose(f);
-    (void)window;
+    video.setPosition(static_cast<float>(static_cast<int>(window.getSize().x) / 2) - 512.0f * v, 0.0f);
+    sf::Clock clock;
+    while (window.isOpen() && !video.getClip()->isDone()) {
+        sf::Event e;
+        while (window.pollEvent(e)) {
+            if (e.type == sf::Event::Closed ||
+                (e.type == sf::Event::KeyPressed && e.key.code == sf::Keyboard::Escape))
+                window.close();
+        }
+        if (!window.isOpen()) break;
+        video.update(clock.restart().asSeconds());
+        window.clear(sf::Color::Black);
+        video.resize(static_cast<float>(static_cast<int>(1024.0f * v)),
+                     static_cast<float>(static_cast<int>(768.0f * v)));
+        window.draw(video);
+        window.display();
+    }
 }
 
 }  // namespace

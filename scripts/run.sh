@@ -6,12 +6,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${WOB_BUILD_DIR:-$here/build}
 bash "$here/scripts/setup.sh"
 cmake -S "$here" -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target wobbloms sample_data
-[ -f "$build/intro.ogv" ] || cmake --build "$build" --target intro_video >/dev/null 2>&1 || true
+cmake --build "$build" -j "$(nproc)" --target wobbloms sample_data intro_video
 cd "$build"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./wobbloms
 fi
+# A machine without a display usually has no sound card either.
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 shot="$build/screenshot.png"
 seconds=${WOB_RUN_SECONDS:-8}
 "$here/scripts/with-xvfb.sh" bash -c '

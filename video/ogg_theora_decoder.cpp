@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+constexpr unsigned kMaxFrameSide = 4096;
+}
+
 struct OggTheoraDecoder::State {
     std::FILE* file = nullptr;
     bool endOfFile = false;
@@ -126,7 +130,10 @@ struct OggTheoraDecoder::State {
             if (!readPage(&page)) return false;
             routePage(&page);
         }
-        if (info.pic_width == 0 || info.pic_height == 0 || info.fps_numerator == 0 ||
+        // The header may ask for frames of up to a million pixels a side; the decoder
+        // would allocate them before the first packet.
+        if (info.frame_width > kMaxFrameSide || info.frame_height > kMaxFrameSide ||
+            info.pic_width == 0 || info.pic_height == 0 || info.fps_numerator == 0 ||
             info.fps_denominator == 0 ||
             info.pic_x + info.pic_width > info.frame_width ||
             info.pic_y + info.pic_height > info.frame_height)

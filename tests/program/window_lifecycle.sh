@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The game opens "Wobbloms" on a 1024 x 768 desktop, draws black frames, and shuts down
+# The game opens "Wobbloms" on a 1024 x 768 desktop, draws black frames (away from the cursor in the corner), and shuts down
 # cleanly when its window is closed.
 set -u
 game=$1 data=$2
@@ -12,7 +12,7 @@ cd "$dir"
 size=$("$wintool" wait Wobbloms 20) || { echo "no window"; cat out.txt; exit 1; }
 [ "$size" = 1024x768 ] || { echo "window is $size"; exit 1; }
 sleep 1
-xwd -root -silent | convert xwd:- -crop 1024x768+0+0 -format '%[fx:maxima.r+maxima.g+maxima.b]' info: >max.txt 2>/dev/null
+xwd -root -silent | convert xwd:- -crop 900x700+100+60 -format '%[fx:maxima.r+maxima.g+maxima.b]' info: >max.txt 2>/dev/null
 [ "$(cat max.txt)" = 0 ] || { echo "frame is not black: $(cat max.txt)"; exit 1; }
 "$wintool" close Wobbloms
 for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
