@@ -15,6 +15,7 @@
 #include "engine/localization_manager.h"
 #include "engine/save_game.h"
 #include "engine/touch_registry.h"
+#include "engine/transition_screen.h"
 #include "engine/user_data.h"
 #include "gameplay/game_context.h"
 #include "gameplay/tutorial_overlay.h"
@@ -194,7 +195,7 @@ void Game::draw(const float*, const float*) {
     if (cm->inTransition_) {
         glClear(GL_DEPTH_BUFFER_BIT);
         GLStateCache::disable(GL_DEPTH_TEST);
-        cm->drawTransition();
+        if (cm->transitionScreen_) cm->transitionScreen_->draw();
     } else if (cm->current_) {
         qiv::Context* ctx = cm->current_;
         if (ctx->drawKind_ == 1) {

@@ -1,5 +1,6 @@
 // host.* access to the plug-in's path-part functions.
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
@@ -56,7 +57,38 @@ int toUpper(lua_State* L)
     return 1;
 }
 
+// host.LoadLibraryCopy(source, folder, name) -> module or nil: makes the folder (any
+// length), copies the source module into it under the name and loads the copy.
+int loadLibraryCopy(lua_State* L)
+{
+    std::wstring source = HostWiden(luaL_checkstring(L, 1));
+    std::wstring folder = HostWiden(luaL_checkstring(L, 2));
+    std::wstring name = HostWiden(luaL_checkstring(L, 3));
+    std::wstring longFolder = L"\\\\?\\" + folder;
+    for (size_t i = 7; i <= longFolder.size(); ++i) {
+        if (i == longFolder.size() || longFolder[i] == L'\\')
+            CreateDirectoryW(longFolder.substr(0, i).c_str(), nullptr);
+    }
+    std::wstring target = longFolder + L"\\" + name;
+    if (!CopyFileW(source.c_str(), target.c_str(), FALSE))
+        return 0;
+    HMODULE module = LoadLibraryW(target.c_str());
+    if (!module)
+        return 0;
+    lua_pushlightuserdata(L, module);
+    return 1;
+}
+
+// host.PathFindExtensionA(bytes) -> what the ANSI function finds in the bytes.
+int pathFindExtensionA(lua_State* L)
+{
+    lua_pushstring(L, PathFindExtensionA(luaL_checkstring(L, 1)));
+    return 1;
+}
+
 const HostHelper kPathHelpers[] = {
+    {"PathFindExtensionA", pathFindExtensionA},
+    {"LoadLibraryCopy", loadLibraryCopy},
     {"PathPart", pathPart},
     {"Trim", trim},
     {"ToUpper", toUpper},

@@ -4,7 +4,8 @@
 # run-plugin-test.sh run BIN PREFIX WORK SCRIPT
 #   Runs SCRIPT with BIN/qvhost.exe in a private copy of the template prefix under
 #   WORK, with HOME, XDG_* and TZ inside WORK. A script whose first lines hold
-#   "-- needs: display" runs on a private Xvfb.
+#   "-- needs: display" runs on a private Xvfb; lines "-- env: NAME=value" there set
+#   variables for it (LC_ALL=zh_CN.UTF-8, say, gives Wine the code page 936).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -45,6 +46,9 @@ case "${1:-}" in
     for reg in "$template"/*.reg; do cp --remove-destination "$reg" "$work/prefix/"; done
     export WINEPREFIX="$work/prefix" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
       XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
+    while IFS= read -r assignment; do
+      export "$assignment"
+    done < <(head -n 5 "$script" | sed -n 's/^-- env: \([A-Za-z_][A-Za-z0-9_]*=.*\)$/\1/p')
     cd "$work" || exit 1
     if head -n 5 "$script" | grep -q -- '-- needs: display'; then
       "$here/with-xvfb.sh" wine "$bin/qvhost.exe" "$script"

@@ -11,6 +11,8 @@ cd "$build"
 if [ -n "${DISPLAY:-}" ]; then
   exec ./wobbloms
 fi
+# A machine without a display usually has no sound card either.
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 shot="$build/screenshot.png"
 seconds=${WOB_RUN_SECONDS:-8}
 "$here/scripts/with-xvfb.sh" bash -c '

@@ -141,12 +141,16 @@ TEST(GameUpdate, FirstTickCreatesTheContextManagerOnlyWhileActive) {
 
 TEST(RequestPause, MenusAreNotPausedPlayScreensPauseOnce) {
     testsupport::GameHarness h;
-    h.tick(1);
+    h.tick(4);  // the splash switch is over
     ASSERT_NE(g_contextManager, nullptr);
+    ASSERT_EQ(g_contextManager->inTransition_, 0);
+    delete g_contextManager->current_;
     struct Menu : qiv::Context {
+        Menu() : Context(0) {}
         int getType() override { return 2; }
     };
     struct Play : qiv::GameContext {
+        Play() : GameContext(1, false) {}
         int pending = 0;
         void setPendingMenu(const char* name, bool) override {
             if (std::string(name) == "in_game_menu") ++pending;

@@ -1,5 +1,8 @@
 #include "render/support/gl_harness.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cstdlib>
 
 #include "render/gl_state_cache.h"
@@ -18,6 +21,34 @@ void PixelFrame::read(int width, int height, GLenum buffer) {
     glReadBuffer(buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+}
+
+bool PixelFrame::readWindow(unsigned long window, int width, int height) {
+    glFinish();
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return false;
+    XSync(dpy, False);
+    XImage* img = XGetImage(dpy, static_cast<Window>(window), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    bool ok = img != nullptr;
+    if (ok) {
+        width_ = width;
+        height_ = height;
+        pixels_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+        // Stored bottom row first, as glReadPixels gives it.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned long p = XGetPixel(img, x, y);
+                std::uint8_t* out = &pixels_[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+                out[0] = static_cast<std::uint8_t>((p & img->red_mask) >> 16);
+                out[1] = static_cast<std::uint8_t>((p & img->green_mask) >> 8);
+                out[2] = static_cast<std::uint8_t>(p & img->blue_mask);
+                out[3] = 255;
+            }
+        XDestroyImage(img);
+    }
+    XCloseDisplay(dpy);
+    return ok;
 }
 
 Rgba PixelFrame::at(int x, int y) const {

@@ -21,6 +21,8 @@ class PixelFrame {
 public:
     // Reads width x height from the given buffer (GL_BACK before display).
     void read(int width, int height, GLenum buffer = GL_BACK);
+    // Reads what the X server shows of a window (after display).
+    bool readWindow(unsigned long window, int width, int height);
     Rgba at(int x, int y) const;
     int width() const { return width_; }
     int height() const { return height_; }
