@@ -130,11 +130,11 @@ test("PathAppend", function()
 end)
 
 test("PathRemoveFileSpec and PathRemoveExtension", function()
-  local spec = {
+  local folders = {
     {"C:\\dir\\file.txt", "C:\\dir"}, {"C:\\file", "C:\\"}, {"file", ""}, {"", ""},
     {LONG .. "\\f.txt", LONG},
   }
-  for _, c in ipairs(spec) do
+  for _, c in ipairs(folders) do
     expect_eq(S:PathRemoveFileSpec(c[1]), c[2], "PathRemoveFileSpec " .. show_value(c[1]:sub(1, 30)))
   end
   local ext = {
