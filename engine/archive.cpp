@@ -39,6 +39,8 @@ struct Archive {
     std::unordered_map<std::string, std::size_t> byName;  // first entry of each name
 };
 
+const ArchiveEntry* currentEntry = nullptr;  // set by locateArchiveEntry
+
 Archive& archive() {
     static Archive a;
     return a;
@@ -131,6 +133,7 @@ bool buildIndex(Archive& a) {
 }
 
 void dropArchive(Archive& a) {
+    currentEntry = nullptr;
     if (a.handle) unzClose(a.handle);
     a.handle = nullptr;
     a.entries.clear();
@@ -139,8 +142,6 @@ void dropArchive(Archive& a) {
     a.image.shrink_to_fit();
     a.position = 0;
 }
-
-const ArchiveEntry* currentEntry = nullptr;
 
 // Whether an entry can be delivered as its stored bytes without trusting it blindly.
 bool entryReadable(const Archive& a, const ArchiveEntry& e) {
