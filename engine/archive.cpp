@@ -25,6 +25,9 @@ struct ArchiveEntry {
     std::string name;
     unz_file_info64 info{};
     unz64_file_pos pos{};
+    // A stored entry is checked once (local header, bounds, CRC-32); after that a read is a copy.
+    enum class Check { unknown, good, bad } check = Check::unknown;
+    std::uint64_t dataOffset = 0;
 };
 
 struct Archive {
@@ -35,6 +38,8 @@ struct Archive {
     std::vector<ArchiveEntry> entries;  // central-directory order
     std::unordered_map<std::string, std::size_t> byName;  // first entry of each name
 };
+
+const ArchiveEntry* currentEntry = nullptr;  // set by locateArchiveEntry
 
 Archive& archive() {
     static Archive a;
@@ -128,6 +133,7 @@ bool buildIndex(Archive& a) {
 }
 
 void dropArchive(Archive& a) {
+    currentEntry = nullptr;
     if (a.handle) unzClose(a.handle);
     a.handle = nullptr;
     a.entries.clear();
@@ -136,8 +142,6 @@ void dropArchive(Archive& a) {
     a.image.shrink_to_fit();
     a.position = 0;
 }
-
-const ArchiveEntry* currentEntry = nullptr;
 
 // Whether an entry can be delivered as its stored bytes without trusting it blindly.
 bool entryReadable(const Archive& a, const ArchiveEntry& e) {
@@ -190,21 +194,34 @@ int locateArchiveEntry(void* handle, const char* name) {
     return 0;
 }
 
-unsigned char* readArchiveEntry(const char* name, std::uint32_t* size) {
-    if (size) *size = 0;
-    if (!name) return nullptr;
-    void* handle = openArchive();
-    if (!handle) return nullptr;
-    const std::string path = normalizePath(name);
-    if (locateArchiveEntry(handle, path.c_str()) != 0) return nullptr;
-    Archive& a = archive();
-    const ArchiveEntry& e = *currentEntry;
-    if (!entryReadable(a, e)) return nullptr;
-    if (unzOpenCurrentFile(a.handle) != UNZ_OK) return nullptr;
+namespace {
 
+// The first read of a stored entry: minizip checks its local header and gives the data's
+// position; the bytes must lie inside the image and match their CRC-32.
+bool checkStoredEntry(Archive& a, ArchiveEntry& e) {
+    if (e.check == ArchiveEntry::Check::unknown) {
+        e.check = ArchiveEntry::Check::bad;
+        if (unzOpenCurrentFile(a.handle) == UNZ_OK) {
+            const std::uint64_t at = unzGetCurrentFileZStreamPos64(a.handle);
+            unzCloseCurrentFile(a.handle);
+            const std::uint64_t n = e.info.uncompressed_size;
+            if (at <= a.image.size() && n <= a.image.size() - at) {
+                const uLong crc = n ? crc32(0L, a.image.data() + at, static_cast<uInt>(n)) : 0;
+                if (crc == e.info.crc) {
+                    e.dataOffset = at;
+                    e.check = ArchiveEntry::Check::good;
+                }
+            }
+        }
+    }
+    return e.check == ArchiveEntry::Check::good;
+}
+
+// A deflated entry is inflated through minizip, which checks the CRC-32 at the end.
+bool inflateEntry(Archive& a, const ArchiveEntry& e, unsigned char* data) {
+    if (unzOpenCurrentFile(a.handle) != UNZ_OK) return false;
     const auto n = static_cast<std::uint32_t>(e.info.uncompressed_size);
-    auto* data = new (std::nothrow) unsigned char[std::size_t(n) + 1];
-    bool ok = data != nullptr;
+    bool ok = true;
     std::uint32_t got = 0;
     while (ok && got < n) {
         const std::uint32_t want = std::min<std::uint32_t>(n - got, 1u << 30);
@@ -216,9 +233,36 @@ unsigned char* readArchiveEntry(const char* name, std::uint32_t* size) {
         unsigned char extra;
         ok = unzReadCurrentFile(a.handle, &extra, 1) == 0;  // nothing beyond the stated size
     }
-    // Closing checks the CRC-32 once the whole entry was read.
     if (unzCloseCurrentFile(a.handle) != UNZ_OK) ok = false;
-    if (!ok) {
+    return ok;
+}
+
+}  // namespace
+
+unsigned char* readArchiveEntry(const char* name, std::uint32_t* size) {
+    if (size) *size = 0;
+    if (!name) return nullptr;
+    void* handle = openArchive();
+    if (!handle) return nullptr;
+    const std::string path = normalizePath(name);
+    Archive& a = archive();
+    if (path.size() >= kMaxName) return nullptr;
+    auto it = a.byName.find(path);
+    if (it == a.byName.end()) return nullptr;
+    ArchiveEntry& e = a.entries[it->second];
+    if (!entryReadable(a, e)) return nullptr;
+    const bool stored = e.info.compression_method == 0;
+    // Only an entry not yet checked, or one to inflate, needs minizip's current entry.
+    if (!(stored && e.check == ArchiveEntry::Check::good) && locateArchiveEntry(handle, path.c_str()) != 0)
+        return nullptr;
+    if (stored && !checkStoredEntry(a, e)) return nullptr;
+
+    const auto n = static_cast<std::uint32_t>(e.info.uncompressed_size);
+    auto* data = new (std::nothrow) unsigned char[std::size_t(n) + 1];
+    if (!data) return nullptr;
+    if (stored) {
+        if (n) std::memcpy(data, a.image.data() + e.dataOffset, n);
+    } else if (!inflateEntry(a, e, data)) {
         delete[] data;
         return nullptr;
     }
@@ -255,6 +299,7 @@ void freeLoadedFile() {
 }
 
 std::string normalizePath(const std::string& path) {
+    if (path.find('\\') == std::string::npos && path.find("..") == std::string::npos) return path;
     // Split on either slash, keeping empty segments; a ".." segment removes the one
     // before it and at the top has nothing to climb to, so it is dropped.
     std::vector<std::string> kept;

@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -49,6 +52,17 @@ int traceback(lua_State* L)
     lua_pushinteger(L, 2);
     lua_call(L, 2, 1);
     return 1;
+}
+
+// A crash ends the run at once, without Wine's crash dialog waiting on the display.
+LONG WINAPI onCrash(EXCEPTION_POINTERS* info)
+{
+    std::printf("FAIL qvhost crashed: exception 0x%08lx at %p\n", info->ExceptionRecord->ExceptionCode,
+        info->ExceptionRecord->ExceptionAddress);
+    std::printf("0 passed, 1 failed\n");
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
 }
 
 int finish(int passed, int failed)
@@ -109,6 +123,11 @@ std::string HostNarrow(const wchar_t* s)
 
 int main(int argc, char** argv)
 {
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(onCrash);
+    // Plain line feeds in the logs.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     if (argc < 2) {
         std::fprintf(stderr, "usage: qvhost SCRIPT.lua\n");
         return 2;

@@ -8,6 +8,7 @@
 #   variables for it (LC_ALL=zh_CN.UTF-8, say, gives Wine the code page 936).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+self="$here/$(basename "$0")"
 
 export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TZ=UTC
 
@@ -35,7 +36,7 @@ case "${1:-}" in
     make_prefix "$2"
     ;;
   run)
-    bin=$2 template=$3 work=$4 script=$5
+    bin=$(realpath "$2") template=$(realpath -m "$3") work=$(realpath -m "$4") script=$(realpath "$5")
     make_prefix "$template" || exit 1
     rm -rf "$work"
     mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/runtime"
@@ -51,13 +52,18 @@ case "${1:-}" in
     done < <(head -n 5 "$script" | sed -n 's/^-- env: \([A-Za-z_][A-Za-z0-9_]*=.*\)$/\1/p')
     cd "$work" || exit 1
     if head -n 5 "$script" | grep -q -- '-- needs: display'; then
-      "$here/with-xvfb.sh" wine "$bin/qvhost.exe" "$script"
-      rc=$?
+      "$here/with-xvfb.sh" bash "$self" host "$bin" "$script"
     else
       unset DISPLAY
-      wine "$bin/qvhost.exe" "$script"
-      rc=$?
+      bash "$self" host "$bin" "$script"
     fi
+    rc=$?
+    exit $rc
+    ;;
+  host)
+    # Inside the display, if any: the host, then the end of every Wine process of the prefix.
+    wine "$2/qvhost.exe" "$3"
+    rc=$?
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
     exit $rc

@@ -1,6 +1,8 @@
 // DataObjectShell: reads text, URLs and file lists out of OLE data objects.
 #include <windows.h>
 
+#include <new>
+
 #include "lua_glue.h"
 #include "shell_objects.h"
 
@@ -15,7 +17,7 @@ const UINT g_urlFormat = RegisterClipboardFormatW(L"UniformResourceLocator");
 
 void* __stdcall GetDataObjectShellObject(int)
 {
-    static CDataObjectShell* shell = new CDataObjectShell;
+    static CDataObjectShell* shell = new (std::nothrow) CDataObjectShell;
     return shell;
 }
 

@@ -1,6 +1,8 @@
 // DragDropShell: host windows as OLE drop targets whose events call Lua functions.
 #include <windows.h>
 
+#include <new>
+
 #include "lua_glue.h"
 #include "shell_objects.h"
 
@@ -15,7 +17,7 @@ const UINT g_urlFormat = RegisterClipboardFormatW(L"UniformResourceLocator");
 
 void* __stdcall GetDragDropShellObject(int)
 {
-    static CDragDropShell* shell = new CDragDropShell;
+    static CDragDropShell* shell = new (std::nothrow) CDragDropShell;
     return shell;
 }
 

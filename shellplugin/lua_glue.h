@@ -64,8 +64,8 @@ inline void PushUtf8(lua_State* L, const std::string& s)
     lua_pushlstring(L, s.data(), s.size());
 }
 
-// Runs the C++ part of a glue function; returns its result count, or 0 (nothing
-// pushed beyond what it had pushed is used) when it threw.
+// Runs the C++ part of a glue function and returns its result count. When it throws,
+// whatever it pushed is dropped and the method returns nothing.
 template <class Body>
 int GuardedCall(lua_State* L, Body&& body) noexcept
 {

@@ -10,7 +10,9 @@
 
 #include <windows.h>
 // Included before the #undefs below, so that no later include brings the macros back.
+// An area that needs other Windows headers includes them before this one.
 #include <mmsystem.h>
+#include <psapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -188,6 +190,7 @@ struct FileListEntry {
 #undef PathCombine
 #undef PlaySound
 #undef GetCursorPos
+#undef EmptyWorkingSet
 
 class IOSShell {
 public:

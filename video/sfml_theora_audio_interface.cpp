@@ -17,6 +17,9 @@ AudioInterface::~AudioInterface() {
 }
 
 void AudioInterface::insertData(float** data, int numSamples) {
+    // A channel layout the sound device cannot play leaves the stream without a
+    // format: the clip plays silent rather than queueing sound nobody takes.
+    if (getChannelCount() == 0) return;
     {
         sf::Lock lock(queueLock_);
         queue_.push(data, numSamples);

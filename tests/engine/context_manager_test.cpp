@@ -354,7 +354,7 @@ class MusicTest : public ManagerTest {
 protected:
     void SetUp() override {
         loadSettings();
-        g_userData->intMap[UserData::hashKey("music")] = 40;
+        g_userData->setInt("music", 40);
         datakit::ZipWriter zip;
         zip.add("game/data/audio/music/menu_music.ogg", wavTone());
         zip.add("game/data/audio/music/broken.ogg", std::string("not a sound file at all"));

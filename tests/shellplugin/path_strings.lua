@@ -96,6 +96,8 @@ test("PathRelativePathTo", function()
   for _, c in ipairs(cases) do
     expect_eq({S:PathRelativePathTo(c[1], c[2], c[3], c[4])}, {true, c[5]}, c[1] .. " -> " .. c[3])
   end
+  expect_eq({S:PathRelativePathTo("C:\\a\\b", nil, "C:\\a\\b\\c", "16")}, {true, ".\\b\\c"},
+    "attributes are read leniently: nil is a file, a numeric string a number")
   expect_eq(select("#", S:PathRelativePathTo("C:\\a", folder, "D:\\b", file)), 0, "other drive")
   expect_eq(select("#", S:PathRelativePathTo(LONG, folder, "C:\\b", file)), 0, "long from")
   expect_eq(select("#", S:PathRelativePathTo("C:\\b", folder, LONG, file)), 0, "long to")
@@ -128,11 +130,11 @@ test("PathAppend", function()
 end)
 
 test("PathRemoveFileSpec and PathRemoveExtension", function()
-  local spec = {
+  local folders = {
     {"C:\\dir\\file.txt", "C:\\dir"}, {"C:\\file", "C:\\"}, {"file", ""}, {"", ""},
     {LONG .. "\\f.txt", LONG},
   }
-  for _, c in ipairs(spec) do
+  for _, c in ipairs(folders) do
     expect_eq(S:PathRemoveFileSpec(c[1]), c[2], "PathRemoveFileSpec " .. show_value(c[1]:sub(1, 30)))
   end
   local ext = {

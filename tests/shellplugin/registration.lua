@@ -36,6 +36,14 @@ test("RegisterLuaClass returns 1 with and without a handle", function()
   expect_eq(host.CallExport("RegisterLuaClass", true), 1, "host handle")
 end)
 
+test("the registration export returns the result of the OSShell registration", function()
+  local before = host.ServiceCalls()
+  expect_eq(host.CallExport("_QV_OSShell_RegisterToEnv@4", true), 1, "the stand-in's success")
+  expect_eq(host.ServiceCalls() - before, 5, "four objects and one class")
+  expect_eq(Tuvrae.UIEngine.OSShell:IsValidPath("C:\\x"), true, "the new global object works")
+  expect_eq(OSShell:IsValidPath("C:\\x"), true, "and so does the earlier one")
+end)
+
 test("the objects and the class are registered in order", function()
   local regs = host.Registrations()
   local seen = {}

@@ -60,6 +60,16 @@ TEST(SfmlTheoraAudioInterface, CanBeDestroyedWhileItsStreamRuns) {
     SUCCEED();
 }
 
+TEST(SfmlTheoraAudioInterface, AChannelLayoutTheDeviceCannotPlayStaysSilent) {
+    AudioInterface audio(nullptr, 3, 44100);
+    EXPECT_EQ(audio.getChannelCount(), 0u);
+    std::vector<float> c(1000, 0.5f);
+    float* data[] = {c.data(), c.data(), c.data()};
+    audio.insertData(data, 1000);
+    EXPECT_EQ(audio.queuedSamples(), 0u);
+    EXPECT_EQ(audio.getStatus(), sf::SoundSource::Stopped);
+}
+
 TEST(SfmlTheoraAudioInterfaceFactory, OwnsTheInterfaceItMadeLast) {
     AudioInterfaceFactory factory;
     EXPECT_EQ(factory.instance(), nullptr);

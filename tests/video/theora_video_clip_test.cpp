@@ -278,3 +278,30 @@ TEST(TheoraVideoClip, ACutShortFilePlaysWhatItHoldsAndEnds) {
     EXPECT_GT(p.shown, 5);
     EXPECT_LT(p.lastFrame, 74);
 }
+
+TEST(TheoraVideoClip, DamagedFilesNeitherCrashNorHang) {
+    std::ifstream in(videotest::introFile(), std::ios::binary);
+    const std::vector<std::uint8_t> intro((std::istreambuf_iterator<char>(in)), {});
+    testsupport::TempDir dir;
+    RecordingFactory factory;
+    TheoraVideoManager manager(1);
+    manager.setAudioInterfaceFactory(&factory);
+    for (std::size_t step = 1; step <= 12; ++step) {
+        std::vector<std::uint8_t> bytes = intro;
+        // Scattered damage, and a stretch of the middle cut out.
+        for (std::size_t at = step * 131; at < bytes.size(); at += bytes.size() / (step + 2))
+            bytes[at] ^= static_cast<std::uint8_t>(0x5a + step);
+        if (step % 3 == 0)
+            bytes.erase(bytes.begin() + bytes.size() / 3, bytes.begin() + bytes.size() / 2);
+        ASSERT_TRUE(datakit::writeWholeFile(dir.file("bad.ogv"), bytes));
+        TheoraVideoClip* clip = manager.createVideoClip(dir.file("bad.ogv"));
+        if (!clip) continue;
+        int steps = 0;
+        for (; steps < 1000 && !clip->isDone(); ++steps) {
+            manager.update(0.02f);
+            if (clip->getNextFrame()) clip->popFrame();
+        }
+        EXPECT_TRUE(clip->isDone()) << "damage pattern " << step;
+        manager.destroyVideoClip(clip);
+    }
+}
