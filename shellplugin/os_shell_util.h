@@ -1,0 +1,59 @@
+// Small pieces shared by the OSShell area files: UTF-8 arguments as UTF-16,
+// results back as UTF-8, and handles that close themselves.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "string_convert.h"
+
+namespace osshell {
+
+inline std::wstring Wide(const char* utf8)
+{
+    return Utf8ToUtf16(utf8);
+}
+
+inline std::string Narrow(const std::wstring& wide)
+{
+    return Utf16ToUtf8(wide);
+}
+
+// Closes a registry key when it goes out of scope.
+class RegKey {
+public:
+    RegKey() = default;
+    ~RegKey()
+    {
+        if (key_)
+            RegCloseKey(key_);
+    }
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+    HKEY* out() { return &key_; }
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
+
+// Closes a kernel handle when it goes out of scope (null and INVALID_HANDLE_VALUE are empty).
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : h_(h) {}
+    ~Handle()
+    {
+        if (valid())
+            CloseHandle(h_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return h_ && h_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+} // namespace osshell
