@@ -51,7 +51,10 @@ void playIntro(sf::RenderWindow& window) {
         window.clear(sf::Color::Black);
         video.resize(static_cast<float>(static_cast<int>(1024.0f * v)),
                      static_cast<float>(static_cast<int>(768.0f * v)));
+        // SFML's own state stays within its draw, apart from the game's cached state.
+        window.pushGLStates();
         window.draw(video);
+        window.popGLStates();
         window.display();
     }
 }

@@ -17,7 +17,8 @@ TransitionScreen::~TransitionScreen() = default;
 
 void TransitionScreen::update() {
     if (state_ != kTransitionRunning) return;
-    if (finishRequest_ == target_) state_ = kTransitionDone;
+    const bool finishing = finishRequest_ == target_;
+    if (finishing) state_ = kTransitionDone;
 }
 
 void TransitionScreen::pulse() {

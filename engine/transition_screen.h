@@ -8,6 +8,22 @@ enum TransitionState : std::int32_t {
     kTransitionDone = 3,
 };
 
+// One tick of the loading animation: it plays through once, then rocks over its last frame step
+// until the switch is ready. True when the screen may close now. A model with fewer than two
+// frames has nothing to rock over and closes as soon as it is asked to.
+template <class Model>
+bool stepLoadingModel(Model& model, bool finishRequested) {
+    model.update();
+    const int last = model.frameCount_ - 1;
+    if (last < 1) return finishRequested;
+    if (static_cast<int>(model.frame_) != last) return false;
+    if (finishRequested) return true;
+    model.frame_ = static_cast<float>(model.frameCount_ - 2);
+    model.playing_ = 1;
+    model.paused_ = 0;
+    return false;
+}
+
 class TransitionScreen {
 public:
     // A negative text index shows no text; a target below 1 is done at once.

@@ -3,33 +3,32 @@
 GLStateCache g_glStateCache;
 
 void GLStateCache::enable(GLenum cap) {
-    auto& caps = g_glStateCache.caps_;
-    auto it = caps.find(cap);
-    if (it != caps.end() && it->second) return;
-    caps[cap] = true;
+    signed char& state = g_glStateCache.caps_.try_emplace(cap, -1).first->second;
+    if (state == 1) return;
+    state = 1;
     glEnable(cap);
 }
 
 void GLStateCache::disable(GLenum cap) {
-    auto& caps = g_glStateCache.caps_;
-    auto it = caps.find(cap);
-    if (it != caps.end() && !it->second) return;
-    caps[cap] = false;
+    signed char& state = g_glStateCache.caps_.try_emplace(cap, -1).first->second;
+    if (state == 0) return;
+    state = 0;
     glDisable(cap);
 }
 
 void GLStateCache::disableAll() {
-    for (auto& [cap, enabled] : g_glStateCache.caps_) {
+    for (auto& [cap, state] : g_glStateCache.caps_) {
         glDisable(cap);
-        enabled = false;
+        state = 0;
     }
 }
 
-void GLStateCache::invalidate() { g_glStateCache.caps_.clear(); }
+void GLStateCache::invalidate() {
+    for (auto& entry : g_glStateCache.caps_) entry.second = -1;
+}
 
 int GLStateCache::cached(GLenum cap) {
     auto& caps = g_glStateCache.caps_;
     auto it = caps.find(cap);
-    if (it == caps.end()) return -1;
-    return it->second ? 1 : 0;
+    return it == caps.end() ? -1 : it->second;
 }

@@ -20,7 +20,8 @@ public:
     static int cached(GLenum cap);
 
 private:
-    std::map<GLenum, bool> caps_;
+    // 1 enabled, 0 disabled, -1 forgotten (kept, so that relearning allocates nothing).
+    std::map<GLenum, signed char> caps_;
 };
 
 extern GLStateCache g_glStateCache;

@@ -7,9 +7,11 @@
 #include "engine/touch_registry.h"
 #include "engine/user_data.h"
 #include "support/game_harness.h"
+#include "support/touch_probe.h"
 
 using testsupport::GameHarness;
 using testsupport::HarnessOptions;
+using testsupport::TouchProbe;
 
 namespace {
 
@@ -19,17 +21,6 @@ HarnessOptions noGame() {
     return o;
 }
 
-struct TouchProbe : qiv::ITouchable {
-    int began = 0, ended = 0;
-    void touchBegan(float x, float y) override {
-        ++began;
-        ITouchable::touchBegan(x, y);
-    }
-    void touchEnded(float x, float y) override {
-        ++ended;
-        ITouchable::touchEnded(x, y);
-    }
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/touch_registry.h"
 #include "gameplay/game_context.h"
 #include "support/game_harness.h"
+#include "support/touch_probe.h"
 
 namespace {
 
@@ -106,17 +107,7 @@ TEST(ManagerRing, LinksLastAndUnlinksCleanly) {
 
 TEST(GameInput, EventNamesRouteToTheRegistry) {
     testsupport::GameHarness h;
-    struct Probe : qiv::ITouchable {
-        int began = 0, ended = 0;
-        void touchBegan(float x, float y) override {
-            ++began;
-            ITouchable::touchBegan(x, y);
-        }
-        void touchEnded(float x, float y) override {
-            ++ended;
-            ITouchable::touchEnded(x, y);
-        }
-    } probe;
+    testsupport::TouchProbe probe;
     probe.setTouchArea(0, 0, 10, 10);
     g_gameTime = 40;
     g_game->onInput("onMouseMove", nullptr, 5, 5);

@@ -6,37 +6,12 @@
 
 #include "engine/frame_loop.h"
 #include "engine/touch_registry.h"
+#include "support/touch_probe.h"
 
 namespace {
 
-struct Probe : qiv::ITouchable {
-    std::vector<char>* log = nullptr;
-    char name = '?';
-    int began = 0, moved = 0, ended = 0, enters = 0, leaves = 0;
-    std::function<void()> onEnded;
-    void touchBegan(float x, float y) override {
-        ++began;
-        if (log) log->push_back(name);
-        ITouchable::touchBegan(x, y);
-    }
-    void touchMoved(float x, float y) override {
-        ++moved;
-        ITouchable::touchMoved(x, y);
-    }
-    void touchEnded(float x, float y) override {
-        ++ended;
-        ITouchable::touchEnded(x, y);
-        if (onEnded) onEnded();
-    }
-    void hoverEnter() override {
-        ++enters;
-        ITouchable::hoverEnter();
-    }
-    void hoverLeave() override {
-        ++leaves;
-        ITouchable::hoverLeave();
-    }
-};
+using Probe = testsupport::TouchProbe;
+
 
 class TouchRegistry : public ::testing::Test {
 protected:

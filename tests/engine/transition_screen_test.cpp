@@ -93,3 +93,51 @@ TEST(TransitionScreen, FinishesOnlyWhenAsked) {
     t.update();
     EXPECT_TRUE(t.done());
 }
+
+namespace {
+
+// Plays like a play-once animation clip: one frame per update, back to the start and stopped after the end.
+struct FakeModel {
+    explicit FakeModel(int frames) : frameCount_(frames) {}
+    void update() {
+        ++updates;
+        if (!playing_ || paused_) return;
+        frame_ += 1.0f;
+        if (frame_ >= static_cast<float>(frameCount_)) {
+            frame_ = 0.0f;
+            playing_ = 0;
+        } else if (frame_ < 0.0f) {
+            frame_ = static_cast<float>(frameCount_ - 1);
+            playing_ = 0;
+        }
+    }
+    float frame_ = 0.0f;
+    int frameCount_;
+    std::uint8_t playing_ = 1;
+    std::uint8_t paused_ = 0;
+    int updates = 0;
+};
+
+}  // namespace
+
+TEST(LoadingModel, PlaysThroughOnceThenRocksOverItsLastStepUntilAsked) {
+    FakeModel m(10);
+    std::vector<int> frames;
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_FALSE(stepLoadingModel(m, false));
+        frames.push_back(static_cast<int>(m.frame_));
+    }
+    // Frame 9 is reached on the 9th update and sent back to 8, never to the start.
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 8, 8, 8, 8, 8, 8}));
+    EXPECT_EQ(m.playing_, 1);
+    EXPECT_TRUE(stepLoadingModel(m, true));  // asked while on its last frame
+    EXPECT_EQ(static_cast<int>(m.frame_), 9);
+}
+
+TEST(LoadingModel, ModelsOfNoneOrOneFrameCloseWhenAsked) {
+    for (int frames : {0, 1}) {
+        FakeModel m(frames);
+        for (int i = 0; i < 20; ++i) EXPECT_FALSE(stepLoadingModel(m, false)) << frames;
+        EXPECT_TRUE(stepLoadingModel(m, true)) << frames;
+    }
+}
