@@ -6,6 +6,7 @@
 //   host.UnhookAll()
 //   host.HookCalls() -> {{name, arg, ...}, ...} in call order; host.ClearHookCalls()
 //   host.HookResult(name, value, ...) queues results for the next calls of a fake
+//   host.HookReparseName(name): searched entries of that name look like reparse points
 //   host.HookGrowValue(text): the next size query of RegQueryValueExW is followed by
 //     rewriting that value with the text, before the plug-in reads it
 #include <windows.h>
@@ -32,7 +33,7 @@ struct Arg {
 using Call = std::vector<Arg>;
 
 std::vector<Call> g_calls;
-std::map<std::string, std::deque<long>> g_results;
+std::map<std::string, std::deque<double>> g_results;
 std::wstring g_growText;
 bool g_growArmed = false;
 
@@ -65,14 +66,25 @@ void record(const char* name, std::vector<Arg> args)
     g_calls.push_back(std::move(c));
 }
 
-long nextResult(const char* name, long fallback)
+bool hasResult(const char* name)
+{
+    auto it = g_results.find(name);
+    return it != g_results.end() && !it->second.empty();
+}
+
+double nextNumber(const char* name, double fallback)
 {
     auto it = g_results.find(name);
     if (it == g_results.end() || it->second.empty())
         return fallback;
-    long v = it->second.front();
+    double v = it->second.front();
     it->second.pop_front();
     return v;
+}
+
+long nextResult(const char* name, long fallback)
+{
+    return static_cast<long>(static_cast<long long>(nextNumber(name, fallback)));
 }
 
 void* original(const char* name)
@@ -227,6 +239,55 @@ LONG WINAPI fakeRegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWO
     return rc;
 }
 
+// Queued as three numbers: available, total and free bytes; else the real call.
+BOOL WINAPI fakeGetDiskFreeSpaceExW(LPCWSTR root, PULARGE_INTEGER available, PULARGE_INTEGER total, PULARGE_INTEGER free)
+{
+    record("GetDiskFreeSpaceExW", {str(root)});
+    if (!hasResult("GetDiskFreeSpaceExW")) {
+        using Fn = BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+        return reinterpret_cast<Fn>(original("GetDiskFreeSpaceExW"))(root, available, total, free);
+    }
+    ULONGLONG values[3];
+    for (ULONGLONG& v : values)
+        v = static_cast<ULONGLONG>(nextNumber("GetDiskFreeSpaceExW", 0));
+    if (available)
+        available->QuadPart = values[0];
+    if (total)
+        total->QuadPart = values[1];
+    if (free)
+        free->QuadPart = values[2];
+    return TRUE;
+}
+
+// Entries of this name come back from the searches marked as reparse points:
+// Wine cannot make links, so a plain folder stands in for one.
+std::wstring g_reparseName;
+
+void markReparse(WIN32_FIND_DATAW* data)
+{
+    if (!g_reparseName.empty() && g_reparseName == data->cFileName)
+        data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+}
+
+HANDLE WINAPI fakeFindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
+{
+    record("FindFirstFileW", {str(pattern)});
+    using Fn = HANDLE(WINAPI*)(LPCWSTR, LPWIN32_FIND_DATAW);
+    HANDLE h = reinterpret_cast<Fn>(original("FindFirstFileW"))(pattern, data);
+    if (h != INVALID_HANDLE_VALUE)
+        markReparse(data);
+    return h;
+}
+
+BOOL WINAPI fakeFindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data)
+{
+    using Fn = BOOL(WINAPI*)(HANDLE, LPWIN32_FIND_DATAW);
+    BOOL ok = reinterpret_cast<Fn>(original("FindNextFileW"))(search, data);
+    if (ok)
+        markReparse(data);
+    return ok;
+}
+
 struct Fake {
     const char* name;
     void* fn;
@@ -238,6 +299,9 @@ const Fake kFakes[] = {
     {"ShellExecuteW", reinterpret_cast<void*>(fakeShellExecuteW)},
     {"CoCreateInstance", reinterpret_cast<void*>(fakeCoCreateInstance)},
     {"RegQueryValueExW", reinterpret_cast<void*>(fakeRegQueryValueExW)},
+    {"GetDiskFreeSpaceExW", reinterpret_cast<void*>(fakeGetDiskFreeSpaceExW)},
+    {"FindFirstFileW", reinterpret_cast<void*>(fakeFindFirstFileW)},
+    {"FindNextFileW", reinterpret_cast<void*>(fakeFindNextFileW)},
 };
 
 // The import-table slot of dll!function in the module, or null.
@@ -307,6 +371,7 @@ int unhookAll(lua_State*)
     g_patches.clear();
     g_results.clear();
     g_growArmed = false;
+    g_reparseName.clear();
     return 0;
 }
 
@@ -339,7 +404,13 @@ int hookResult(lua_State* L)
 {
     std::string name = luaL_checkstring(L, 1);
     for (int i = 2; i <= lua_gettop(L); ++i)
-        g_results[name].push_back(static_cast<long>(static_cast<long long>(luaL_checknumber(L, i))));
+        g_results[name].push_back(luaL_checknumber(L, i));
+    return 0;
+}
+
+int hookReparseName(lua_State* L)
+{
+    g_reparseName = HostWiden(luaL_checkstring(L, 1));
     return 0;
 }
 
@@ -357,6 +428,7 @@ const HostHelper kHookHelpers[] = {
     {"ClearHookCalls", clearHookCalls},
     {"HookResult", hookResult},
     {"HookGrowValue", hookGrowValue},
+    {"HookReparseName", hookReparseName},
     {nullptr, nullptr},
 };
 

@@ -108,16 +108,6 @@ int createFolder(lua_State* L)
     return 1;
 }
 
-// host.CreateLink(link, target, isFolder) -> true: a symbolic link (a reparse point).
-int createLink(lua_State* L)
-{
-    std::wstring link = HostWiden(luaL_checkstring(L, 1));
-    std::wstring target = HostWiden(luaL_checkstring(L, 2));
-    DWORD flags = lua_toboolean(L, 3) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
-    lua_pushboolean(L, CreateSymbolicLinkW(link.c_str(), target.c_str(), flags) != 0);
-    return 1;
-}
-
 // host.ReadShortcut(path) -> {target=, arguments=, icon=, iconIndex=}, or nil and the HRESULT.
 int readShortcut(lua_State* L)
 {
@@ -243,7 +233,6 @@ const HostHelper kShellHelpers[] = {
     {"WriteFile", writeFile},
     {"Attributes", attributes},
     {"CreateFolder", createFolder},
-    {"CreateLink", createLink},
     {"ReadShortcut", readShortcut},
     {"ExeFolder", exeFolder},
     {"RunHost", runHost},

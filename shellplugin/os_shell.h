@@ -164,7 +164,7 @@ struct FileListEntry {
     X(bool, PathCanonicalize, (const wchar_t* path, std::wstring& canonical)) \
     X(bool, GetChildrenFileList, (const wchar_t* folder, std::vector<FileListEntry>& entries)) \
     X(bool, ReadFileContent, (const wchar_t* path, std::vector<std::wstring>& pieces)) \
-    X(bool, WriteFileContent, (const wchar_t* path, const char* data)) \
+    X(bool, WriteFileContent, (const wchar_t* path, const char* data, size_t size)) \
     X(bool, CreateShortCutLink, (const wchar_t* name, const wchar_t* target, int location, const wchar_t* arguments, const wchar_t* iconPath))
 
 // The Windows headers turn some of these names into macros for their A/W functions;
