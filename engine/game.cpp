@@ -65,7 +65,7 @@ void initGameData() {
     say("Initializing Sound\n");
     if (g_soundManager && g_userData) {
         const float v = static_cast<float>(g_userData->getInt("sound")) / 100.0f;
-        g_soundManager->setSoundVolume(std::clamp(v, 0.0f, 1.0f));
+        g_soundManager->soundVolume_ = std::clamp(v, 0.0f, 1.0f);
     }
     LocalizationManager* loc = LocalizationManager::getInstance();
     say("MenuContext::MenuContext: language is INVALID\n");
