@@ -19,6 +19,7 @@
 #include "engine/user_data.h"
 #include "gameplay/game_context.h"
 #include "gameplay/tutorial_overlay.h"
+#include "render/entity.h"
 #include "render/gl_state_cache.h"
 #include "render/matrix4.h"
 #include "render/sound_manager.h"
@@ -86,6 +87,7 @@ void initGameData() {
 void shutdownGame() {
     delete g_localizationManager;
     g_localizationManager = nullptr;
+    deleteRecycledObjects();
     clearTouchRegistry();
     delete g_contextManager;
     g_contextManager = nullptr;

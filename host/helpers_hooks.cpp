@@ -288,6 +288,12 @@ BOOL WINAPI fakeFindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data)
     return ok;
 }
 
+BOOL WINAPI fakePlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags)
+{
+    record("PlaySoundW", {str(sound), num(flags)});
+    return TRUE;
+}
+
 struct Fake {
     const char* name;
     void* fn;
@@ -300,6 +306,7 @@ const Fake kFakes[] = {
     {"CoCreateInstance", reinterpret_cast<void*>(fakeCoCreateInstance)},
     {"RegQueryValueExW", reinterpret_cast<void*>(fakeRegQueryValueExW)},
     {"GetDiskFreeSpaceExW", reinterpret_cast<void*>(fakeGetDiskFreeSpaceExW)},
+    {"PlaySoundW", reinterpret_cast<void*>(fakePlaySoundW)},
     {"FindFirstFileW", reinterpret_cast<void*>(fakeFindFirstFileW)},
     {"FindNextFileW", reinterpret_cast<void*>(fakeFindNextFileW)},
 };

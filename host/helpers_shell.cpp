@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <wininet.h>
 
 #include <cstring>
 #include <string>
@@ -226,7 +227,18 @@ int workingSet(lua_State* L)
     return 2;
 }
 
+// host.SetCookie(url, name, value) -> true: a persistent cookie in the Internet cache.
+int setCookie(lua_State* L)
+{
+    std::wstring url = HostWiden(luaL_checkstring(L, 1));
+    std::wstring name = HostWiden(luaL_checkstring(L, 2));
+    std::wstring value = HostWiden(luaL_checkstring(L, 3)) + L"; expires = Sat, 01-Jan-2100 00:00:00 GMT";
+    lua_pushboolean(L, InternetSetCookieW(url.c_str(), name.c_str(), value.c_str()));
+    return 1;
+}
+
 const HostHelper kShellHelpers[] = {
+    {"SetCookie", setCookie},
     {"RegSetRaw", regSetRaw},
     {"SetEnv", setEnv},
     {"ReadFile", readFile},

@@ -1,6 +1,7 @@
 #include "menu/menu_context.h"
 
 #include "engine/context_manager.h"
+#include "render/sound_manager.h"
 
 namespace qiv {
 
@@ -18,7 +19,9 @@ MenuContext::MenuContext(const std::string& menuName) : Context(0) {
     drawKind_ = kDrawMenu;
 }
 
-MenuContext::~MenuContext() = default;
+MenuContext::~MenuContext() {
+    if (g_soundManager) g_soundManager->releaseUnusedBuffers();
+}
 
 void MenuContext::loadMenu(const std::string& name, bool requireArming) {
     previousMenuName_ = currentMenuName_;

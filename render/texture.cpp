@@ -8,7 +8,12 @@
 
 #include "engine/archive.h"
 
-std::deque<TextureEntry> g_textureTable(1024);
+std::deque<TextureEntry>& textureTable() {
+    static std::deque<TextureEntry>* table = new std::deque<TextureEntry>(1024);
+    return *table;
+}
+
+std::deque<TextureEntry>& g_textureTable = textureTable();
 
 namespace {
 
@@ -219,12 +224,12 @@ void TextureHandle::reset() {
 }
 
 void initTextureTable() {
-    if (g_textureTable.size() < 1024) g_textureTable.resize(1024);
+    if (textureTable().size() < 1024) textureTable().resize(1024);
 }
 
 void releaseAllTextures() {
     std::uint32_t invalid = invalidHash();
-    for (TextureEntry& e : g_textureTable) {
+    for (TextureEntry& e : textureTable()) {
         if (e.glTexture_ != 0) glDeleteTextures(1, &e.glTexture_);
         e.glTexture_ = 0;
         e.state_ = -1;
@@ -249,7 +254,7 @@ std::uint32_t hashTextureName(const char* name) {
 
 TextureHandle findTexture(std::uint32_t hash) {
     // Only uploaded rows count: free rows carry hash 0 or the invalid hash.
-    for (TextureEntry& e : g_textureTable)
+    for (TextureEntry& e : textureTable())
         if (e.state_ == 0 && e.hash_ == hash) return TextureHandle(&e);
     return TextureHandle();
 }
@@ -257,7 +262,7 @@ TextureHandle findTexture(std::uint32_t hash) {
 TextureEntry* allocateTextureEntry(const TextureEntry& request) {
     std::uint32_t invalid = invalidHash();
     TextureEntry* chosen = nullptr;
-    for (TextureEntry& e : g_textureTable) {
+    for (TextureEntry& e : textureTable()) {
         if (e.refCount_ == 0 && e.state_ == 0) {
             glDeleteTextures(1, &e.glTexture_);
             e.glTexture_ = 0;
@@ -267,8 +272,8 @@ TextureEntry* allocateTextureEntry(const TextureEntry& request) {
         if (!chosen && e.state_ == -1) chosen = &e;
     }
     if (!chosen) {
-        g_textureTable.emplace_back();
-        chosen = &g_textureTable.back();
+        textureTable().emplace_back();
+        chosen = &textureTable().back();
     }
     chosen->hash_ = request.hash_;
     chosen->name_ = request.name_;

@@ -60,8 +60,11 @@ private:
     TextureEntry* entry_ = nullptr;
 };
 
-// Rows keep their place when the table grows, so handles stay valid.
-extern std::deque<TextureEntry> g_textureTable;
+// Rows keep their place when the table grows, so handles stay valid. The
+// table is never destroyed: handles held by other static objects may still be
+// released after it would have been.
+std::deque<TextureEntry>& textureTable();
+extern std::deque<TextureEntry>& g_textureTable;
 
 // The table's first 1024 free rows (done at static initialisation).
 void initTextureTable();

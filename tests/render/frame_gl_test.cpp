@@ -5,6 +5,7 @@
 
 #include "engine/context_manager.h"
 #include "engine/frame_loop.h"
+#include "render/gl_state_cache.h"
 #include "render/sprite_batch.h"
 #include "render/support/gl_harness.h"
 #include "render/support/test_archive.h"
@@ -124,6 +125,28 @@ TEST_F(FullscreenFrame, SideBarsAndCursorsAreDrawnOverTheGame) {
     f = frame();
     EXPECT_TRUE(rendertest::near(f.at(960, 540), kYellow));
     EXPECT_EQ(f.countNear(0, 0, 1920, 1080, kGreen), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The toggle opens a new window with a fresh context: what the cache knew of
+// the old one must not keep the game's start-up state from reaching the new one.
+TEST(FullscreenToggleGl, CachedStateIsRelearnedInTheNewContext) {
+    rendertest::installArchive({});
+    testsupport::HarnessOptions o;
+    o.window = true;
+    o.windowed = true;
+    testsupport::GameHarness h(o);
+    EXPECT_EQ(GLStateCache::cached(GL_BLEND), 1);  // from the game's start-up
+    ASSERT_TRUE(glIsEnabled(GL_BLEND));
+    ASSERT_TRUE(toggleFullscreen());
+    ASSERT_EQ(h.window()->getSize().x, 1920u);
+    h.window()->setActive(true);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(GLStateCache::cached(GL_BLEND), 1);
 }
 
 }  // namespace

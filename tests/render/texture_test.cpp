@@ -26,7 +26,8 @@ TEST(TextureHandleTest, CountsCopiesMovesAndResets) {
         h2 = h3;
         EXPECT_EQ(a.refCount_, 1);
         EXPECT_EQ(b.refCount_, 2);
-        h2 = h2;
+        TextureHandle& same = h2;
+        h2 = same;  // self-assignment keeps the count
         EXPECT_EQ(b.refCount_, 2);
         TextureHandle h4 = std::move(h3);
         EXPECT_EQ(b.refCount_, 2);
