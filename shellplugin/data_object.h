@@ -1,0 +1,71 @@
+// The plug-in's own OLE data object and drop source, for file drags out of the host.
+#pragma once
+
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An IDataObject over a fixed list of formats, each with a global memory block.
+class CDataObject : public IDataObject {
+public:
+    CDataObject() = default;
+    virtual ~CDataObject();
+    CDataObject(const CDataObject&) = delete;
+    CDataObject& operator=(const CDataObject&) = delete;
+
+    // Takes the block; false (the block not taken) when it cannot be stored.
+    bool Add(const FORMATETC& format, HGLOBAL block);
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override;
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override;
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override;
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override;
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override;
+
+private:
+    // Index of the first stored format that serves the request, or -1.
+    int find(const FORMATETC* format) const;
+
+    ULONG refs_ = 1;
+    std::vector<FORMATETC> formats_;
+    std::vector<STGMEDIUM> media_;
+};
+
+class CDropSource : public IDropSource {
+public:
+    CDropSource() = default;
+    virtual ~CDropSource() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
+    HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override;
+
+private:
+    ULONG refs_ = 1;
+};
+
+// A data object holding the paths as one CF_HDROP block: a wide DROPFILES header,
+// each path with its NUL, and one more NUL. Its size is worked out here from the
+// paths. Null when the block or the object cannot be made.
+IDataObject* CreateFileDropDataObject(const std::vector<std::wstring>& paths);
+
+// Bounded readers of global memory blocks: nothing past the block's size is read,
+// and text without a NUL ends at the block's end.
+// The UTF-16 text of a block.
+std::wstring ReadWideBlock(HGLOBAL block);
+// The text of a block in the system ANSI code page, as UTF-16.
+std::wstring ReadAnsiBlock(HGLOBAL block);
+// The paths of a DROPFILES block (wide or ANSI as its header says), at most maxFiles;
+// false when the block is no DROPFILES block.
+bool ReadDropFilesBlock(HGLOBAL block, std::vector<std::wstring>& paths, size_t maxFiles = SIZE_MAX);
