@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class RasterFont;
+
 enum TransitionState : std::int32_t {
     kTransitionRunning = 2,
     kTransitionDone = 3,
@@ -43,10 +45,13 @@ public:
     std::int32_t finishRequest_ = 0;
     std::int32_t target_ = 0;
     std::string text_;  // UTF-8
+    RasterFont* font_ = nullptr;
     std::uint8_t hasText_ = 0;
     float alpha_ = 0.5f;
     float step_ = 0.025f;
 
 private:
     void pulse();
+
+    std::u16string wideText_;
 };
