@@ -294,6 +294,18 @@ BOOL WINAPI fakePlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags)
     return TRUE;
 }
 
+// Records the folder browser's selection request (BFFM_SETSELECTIONW) and passes
+// every message on.
+LRESULT WINAPI fakeSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == BFFM_SETSELECTIONW) {
+        record("BFFM_SETSELECTIONW",
+            {num(static_cast<double>(wParam)), wParam ? str(reinterpret_cast<const wchar_t*>(lParam)) : num(0)});
+    }
+    using Fn = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+    return reinterpret_cast<Fn>(original("SendMessageW"))(window, message, wParam, lParam);
+}
+
 struct Fake {
     const char* name;
     void* fn;
@@ -306,6 +318,7 @@ const Fake kFakes[] = {
     {"CoCreateInstance", reinterpret_cast<void*>(fakeCoCreateInstance)},
     {"RegQueryValueExW", reinterpret_cast<void*>(fakeRegQueryValueExW)},
     {"GetDiskFreeSpaceExW", reinterpret_cast<void*>(fakeGetDiskFreeSpaceExW)},
+    {"SendMessageW", reinterpret_cast<void*>(fakeSendMessageW)},
     {"PlaySoundW", reinterpret_cast<void*>(fakePlaySoundW)},
     {"FindFirstFileW", reinterpret_cast<void*>(fakeFindFirstFileW)},
     {"FindNextFileW", reinterpret_cast<void*>(fakeFindNextFileW)},
