@@ -57,8 +57,9 @@ test("Execute starts the program with its command line and folder", function()
   for i, c in ipairs(cases) do
     expect_eq(S:Execute(c[1], c[2], c[3]), c[4], "result of case " .. i)
     local l = waitFor(i)
-    seen[i] = l[i] and {l[i].cmd, l[i].folder} or {}
-    expect_eq(seen[i], {c[5], c[6]}, "case " .. i)
+    -- The start-up record is zeroed: no show state is passed.
+    seen[i] = l[i] and {l[i].cmd, l[i].folder, l[i].state} or {}
+    expect_eq(seen[i], {c[5], c[6], -1}, "case " .. i)
   end
   local failing = {
     {"", "qvhost_no_such_program.exe", ""}, {"", "", ""}, {RECORDER, "x", WORK .. "\\missing"},
