@@ -164,6 +164,20 @@ test("OpenURL falls back to Internet Explorer", function()
   local c = calls[1] or {}
   expect(tostring(c[4]):find("\\Internet Explorer\\iexplore.exe", 1, true), "iexplore: " .. show_value(c[4]))
   expect_eq(c[5], '"http://x/%22q"', "quoted URL")
+
+  -- A browser command whose program does not start.
+  host.RegSetValue("HKEY_LOCAL_MACHINE", "Software\\Classes\\http\\shell\\open\\command", "",
+    '"C:\\gone\\browser.exe" "%1"')
+  mustHook("SHELL32.dll", "ShellExecuteW")
+  host.HookResult("ShellExecuteW", 2)
+  S:OpenURL("http://x/y")
+  calls = host.HookCalls()
+  host.UnhookAll()
+  host.ClearHookCalls()
+  expect_eq(#calls, 2, "the registered browser, then Internet Explorer")
+  expect_eq({calls[1] and calls[1][4], calls[1] and calls[1][5]}, {"C:\\gone\\browser.exe", ' "http://x/y"'},
+    "the registered browser")
+  expect(tostring(calls[2] and calls[2][4]):find("iexplore.exe", 1, true), "then Internet Explorer")
 end)
 
 test("PlaySound plays existing files only", function()
