@@ -1,6 +1,7 @@
 #pragma once
 // The particle settings file (".psi"): a 128-byte settings block followed by
 // tagged records, and the process-wide cache of what each file holds.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -8,7 +9,6 @@
 
 #include "render/vector3.h"
 
-#pragma pack(push, 1)
 struct ParticleSystemInfo {
     std::uint32_t sprite = 0;  // the editor's sprite and blend field, not used
     std::int32_t emission = 0; // particles per second
@@ -38,8 +38,10 @@ struct ParticleSystemInfo {
     float colorVariation = 0.0f;
     float alphaVariation = 0.0f;
 };
-#pragma pack(pop)
 static_assert(sizeof(ParticleSystemInfo) == 128, "the settings block is stored as it stands in the file");
+static_assert(offsetof(ParticleSystemInfo, speedMin) == 32 && offsetof(ParticleSystemInfo, colorStart) == 88 &&
+                  offsetof(ParticleSystemInfo, alphaVariation) == 124,
+              "field offsets of the settings block");
 
 // Everything one settings file gives a system.
 struct ParticleFileSettings {
