@@ -64,7 +64,7 @@ struct AnimFixture : ::testing::Test {
                  std::map<std::string, std::vector<std::uint8_t>> raw = {}) {
         raw["game/data/images/red.png"] = datakit::encodePng(datakit::solidRgba(16, 16, 255, 0, 0, 255));
         raw["game/data/images/blue.png"] = datakit::encodePng(datakit::solidRgba(32, 32, 0, 0, 255, 255));
-        for (const auto& [name, spec] : files) raw[path(name)] = datakit::encodeAnimation(spec);
+        for (const auto& [name, anim] : files) raw[path(name)] = datakit::encodeAnimation(anim);
         rendertest::installArchive(raw);
     }
     int quads() const { return batch->vertexCount() / 4; }
@@ -267,7 +267,7 @@ TEST_F(AnimFixture, BadDataDrawsNothingOrStopsTheRead) {
 
     struct Case {
         const char* name;
-        const AnimFileSpec* spec;
+        const AnimFileSpec* anim;
         int wantQuads;
     };
     const Case cases[] = {
@@ -279,7 +279,7 @@ TEST_F(AnimFixture, BadDataDrawsNothingOrStopsTheRead) {
         {"morekeys.bin", &moreKeysThanParent, 2},
     };
     std::vector<std::pair<std::string, AnimFileSpec>> files = {{"ten.bin", tenFrames()}};
-    for (const Case& c : cases) files.push_back({c.name, *c.spec});
+    for (const Case& c : cases) files.push_back({c.name, *c.anim});
     install(files);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
