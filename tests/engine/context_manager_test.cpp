@@ -206,16 +206,16 @@ namespace {
 
 // "loading.bin" with one looping clip of `frames` frames at 10 frames a second.
 void installLoadingAnimation(int frames) {
-    datakit::AnimFileSpec spec;
-    spec.images.push_back({"game/data/images/loadscreen/loading", 0});
+    datakit::AnimFileSpec anim;
+    anim.images.push_back({"game/data/images/loadscreen/loading", 0});
     datakit::AnimClipSpec clip;
     clip.fps = 10;
     clip.width = 64;
     clip.height = 64;
     if (frames > 0) clip.layers.push_back(datakit::stillLayer(0, 64, 64, 0, 0, frames - 1));
-    spec.clips.push_back(clip);
+    anim.clips.push_back(clip);
     datakit::ZipWriter zip;
-    zip.add("game/data/compress/xml_bin/loading.bin", datakit::encodeAnimation(spec));
+    zip.add("game/data/compress/xml_bin/loading.bin", datakit::encodeAnimation(anim));
     useArchiveImage(zip.bytes());
 }
 
