@@ -65,6 +65,19 @@ void addSounds(std::vector<sample::Entry>& out) {
     }
 }
 
+// The menu music: a four-second arpeggio that loops cleanly.
+void addMusic(std::vector<sample::Entry>& out) {
+    const float notes[] = {262, 330, 392, 523, 392, 330, 294, 349, 440, 587, 440, 349, 262, 330, 392, 330};
+    datakit::PcmSound music;
+    music.sampleRate = 22050;
+    for (float f : notes) {
+        const datakit::PcmSound n = datakit::pluckTone(f, 0.25f, 6.0f, 0.4f, music.sampleRate);
+        music.samples.insert(music.samples.end(), n.samples.begin(), n.samples.end());
+    }
+    std::vector<std::uint8_t> ogg = datakit::encodeOggVorbis(music, 0.2f);
+    if (!ogg.empty()) out.push_back({"game/data/audio/music/menu_music.ogg", std::move(ogg)});
+}
+
 std::uint32_t rgba(int r, int g, int b, int a) {
     return (std::uint32_t(r) << 24) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 8) | std::uint32_t(a);
 }
@@ -230,6 +243,7 @@ void addLoadingAnimation(std::vector<sample::Entry>& out) {
 void produce(std::vector<sample::Entry>& out) {
     addFont(out);
     addSounds(out);
+    addMusic(out);
     addParticles(out);
     addLoadingAnimation(out);
 }
