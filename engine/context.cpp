@@ -4,8 +4,12 @@
 
 namespace qiv {
 
-Context::Context(int seed) : seed_(seed) { std::srand(static_cast<unsigned>(seed)); }
+Context::Context(int seed) : seed_(seed) {
+    particlePool_.fps_ = 60.0f;
+    std::srand(static_cast<unsigned>(seed));
+}
 
+// The pool's destruction also empties the particle settings cache.
 Context::~Context() = default;
 
 bool Context::isLoading() { return state_ == kContextLoading; }

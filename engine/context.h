@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "render/drawable.h"
+#include "render/particle_system_pool.h"
 
 namespace qiv {
 
@@ -48,6 +49,7 @@ public:
     }
 
     std::int32_t updateCounter_ = 0;
+    ParticleSystemPool particlePool_;
     std::int32_t state_ = kContextCreated;
     std::int32_t previousState_ = kContextCreated;
     std::int32_t drawKind_ = 0;

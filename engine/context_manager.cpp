@@ -13,6 +13,8 @@
 #include "engine/user_data.h"
 #include "gameplay/game_context.h"
 #include "menu/menu_context.h"
+#include "render/ae_sprite.h"
+#include "render/texture.h"
 #include "render/sprite_batch.h"
 
 ContextManager* g_contextManager = nullptr;
@@ -21,6 +23,22 @@ namespace {
 constexpr int kLoadingTarget = 500;
 constexpr int kLoadingTextIndex = 45;
 constexpr std::size_t kMenuNameReserve = 50;
+
+// The loading animation on one of the seven backgrounds; null when its file cannot be read,
+// and the switch then runs without it.
+AESprite* makeLoadingModel() {
+    AESprite* model = nullptr;
+    try {
+        model = new AESprite("game/data/compress/xml_bin/loading.bin", true);
+    } catch (const char*) {
+        return nullptr;
+    }
+    char name[80];
+    std::snprintf(name, sizeof name, "game/data/images/loadscreen/loading_background_0%d",
+                  static_cast<int>(randomFloat() * 7.0f + 1.0f));
+    model->replaceTexture(loadTexture(name));
+    return model;
+}
 }  // namespace
 
 ContextManager::ContextManager() {
@@ -53,7 +71,7 @@ void ContextManager::startSplash() {
     next_ = new qiv::MenuContext("splash_screen");
     paused_ = 1;
     inTransition_ = 1;
-    transitionScreen_ = new TransitionScreen(0, -1);
+    transitionScreen_ = new TransitionScreen(nullptr, 0, -1);
     next_->loadStep_ = 0;
     next_->enterState(qiv::kContextLoading);
 }
@@ -63,9 +81,7 @@ void ContextManager::setupLoad(int nextContextId) {
     std::fflush(stdout);
     delete transitionScreen_;
     transitionScreen_ = nullptr;
-    const int background = static_cast<int>(randomFloat() * 7.0f + 1.0f);
-    (void)background;
-    transitionScreen_ = new TransitionScreen(kLoadingTarget, kLoadingTextIndex);
+    transitionScreen_ = new TransitionScreen(makeLoadingModel(), kLoadingTarget, kLoadingTextIndex);
     paused_ = 1;
     inTransition_ = 1;
     delete next_;  // none while idle

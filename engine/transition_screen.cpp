@@ -1,6 +1,7 @@
 #include "engine/transition_screen.h"
 
 #include "engine/localization_manager.h"
+#include "render/ae_sprite.h"
 #include "render/raster_font.h"
 #include "render/sprite_batch.h"
 #include "render/utf8.h"
@@ -9,7 +10,7 @@ namespace {
 constexpr std::uint32_t kTextFlags = 7;  // screen space, no depth test, no alpha test
 }  // namespace
 
-TransitionScreen::TransitionScreen(int target, int textIndex) : target_(target) {
+TransitionScreen::TransitionScreen(AESprite* model, int target, int textIndex) : model_(model), target_(target) {
     font_ = new RasterFont("font_main_wobbloms");
     font_->setAlignment(kAlignCenter);
     if (textIndex >= 0) {
@@ -20,15 +21,31 @@ TransitionScreen::TransitionScreen(int target, int textIndex) : target_(target) 
         }
     }
     wideText_ = utf8ToWide(text_.c_str());
-    state_ = target >= 1 ? kTransitionRunning : kTransitionDone;
+    if (target < 1) {
+        state_ = kTransitionDone;
+        return;
+    }
+    if (model_) {
+        model_->setOffset(Vector3(512.0f, 384.0f, 0.0f));
+        model_->setClip(0);
+        model_->forceLoop_ = 0;
+        model_->update();
+        model_->playing_ = 1;
+        model_->paused_ = 0;
+    }
+    state_ = kTransitionRunning;
 }
 
-TransitionScreen::~TransitionScreen() { delete font_; }
+TransitionScreen::~TransitionScreen() {
+    delete font_;
+    delete model_;
+}
 
 void TransitionScreen::update() {
     if (state_ != kTransitionRunning) return;
     const bool finishing = finishRequest_ == target_;
-    if (finishing) state_ = kTransitionDone;
+    // Without a model there is nothing to play through: the screen closes when asked.
+    if (model_ ? stepLoadingModel(*model_, finishing) : finishing) state_ = kTransitionDone;
 }
 
 void TransitionScreen::pulse() {
@@ -44,6 +61,7 @@ void TransitionScreen::pulse() {
 
 void TransitionScreen::draw() {
     if (state_ != kTransitionRunning) return;
+    if (model_) model_->draw();
     if (text_.empty()) return;
     pulse();
     setBatchColor(0.0f, 0.0f, 0.0f, 1.0f);

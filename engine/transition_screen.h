@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+class AESprite;
 class RasterFont;
 
 enum TransitionState : std::int32_t {
@@ -28,8 +29,8 @@ bool stepLoadingModel(Model& model, bool finishRequested) {
 
 class TransitionScreen {
 public:
-    // A negative text index shows no text; a target below 1 is done at once.
-    TransitionScreen(int target, int textIndex);
+    // Takes the model (may be null). A negative text index shows no text; a target below 1 is done at once.
+    TransitionScreen(AESprite* model, int target, int textIndex);
     ~TransitionScreen();
     TransitionScreen(const TransitionScreen&) = delete;
     TransitionScreen& operator=(const TransitionScreen&) = delete;
@@ -41,6 +42,7 @@ public:
     void requestFinish() { finishRequest_ = target_; }
     bool done() const { return state_ == kTransitionDone; }
 
+    AESprite* model_ = nullptr;
     std::int32_t state_ = kTransitionDone;
     std::int32_t finishRequest_ = 0;
     std::int32_t target_ = 0;

@@ -15,6 +15,7 @@
 #include <shlobj.h>
 #include <shlguid.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -294,6 +295,37 @@ BOOL WINAPI fakePlaySoundW(LPCWSTR sound, HMODULE module, DWORD flags)
     return TRUE;
 }
 
+// Records the folder browser's selection request (BFFM_SETSELECTIONW) and passes
+// every message on.
+LRESULT WINAPI fakeSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == BFFM_SETSELECTIONW) {
+        record("BFFM_SETSELECTIONW",
+            {num(static_cast<double>(wParam)), wParam ? str(reinterpret_cast<const wchar_t*>(lParam)) : num(0)});
+    }
+    using Fn = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+    return reinterpret_cast<Fn>(original("SendMessageW"))(window, message, wParam, lParam);
+}
+
+// The C library's writes: a queued number is what they report instead (a short count
+// from fwrite, EOF from fclose, whose real call still closes the file).
+size_t __cdecl fakeFwrite(const void* data, size_t size, size_t count, FILE* file)
+{
+    record("fwrite", {num(static_cast<double>(size * count))});
+    if (hasResult("fwrite"))
+        return static_cast<size_t>(nextNumber("fwrite", 0));
+    using Fn = size_t(__cdecl*)(const void*, size_t, size_t, FILE*);
+    return reinterpret_cast<Fn>(original("fwrite"))(data, size, count, file);
+}
+
+int __cdecl fakeFclose(FILE* file)
+{
+    record("fclose", {});
+    using Fn = int(__cdecl*)(FILE*);
+    int rc = reinterpret_cast<Fn>(original("fclose"))(file);
+    return hasResult("fclose") ? static_cast<int>(nextNumber("fclose", 0)) : rc;
+}
+
 struct Fake {
     const char* name;
     void* fn;
@@ -306,6 +338,9 @@ const Fake kFakes[] = {
     {"CoCreateInstance", reinterpret_cast<void*>(fakeCoCreateInstance)},
     {"RegQueryValueExW", reinterpret_cast<void*>(fakeRegQueryValueExW)},
     {"GetDiskFreeSpaceExW", reinterpret_cast<void*>(fakeGetDiskFreeSpaceExW)},
+    {"fwrite", reinterpret_cast<void*>(fakeFwrite)},
+    {"fclose", reinterpret_cast<void*>(fakeFclose)},
+    {"SendMessageW", reinterpret_cast<void*>(fakeSendMessageW)},
     {"PlaySoundW", reinterpret_cast<void*>(fakePlaySoundW)},
     {"FindFirstFileW", reinterpret_cast<void*>(fakeFindFirstFileW)},
     {"FindNextFileW", reinterpret_cast<void*>(fakeFindNextFileW)},

@@ -92,8 +92,13 @@ void MenuContext::update() {
         stepLoad();
     else if (state_ == kContextUnloading)
         stepUnload();
+    else if (state_ == kContextRunning && showing())
+        particlePool_.update(0.008f);
 }
 
-void MenuContext::render() {}
+void MenuContext::render() {
+    if (state_ != kContextRunning) return;
+    particlePool_.render();
+}
 
 }  // namespace qiv

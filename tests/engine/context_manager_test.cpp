@@ -15,6 +15,8 @@
 #include "engine/user_data.h"
 #include "gameplay/game_context.h"
 #include "menu/menu_context.h"
+#include "render/ae_sprite.h"
+#include "tools/datakit/animation_writer.h"
 #include "support/game_harness.h"
 #include "tools/datakit/zip_writer.h"
 
@@ -146,7 +148,7 @@ TEST(Splash, TheFirstScreenIsTheSplashMenuWhichLoadsAndRuns) {
 }
 
 TEST_F(ManagerTest, ALeavingScreenUnloadsWhileTheNextLoadsBehindTheLoadingScreen) {
-    ContextManager cm;
+    ContextManager cm;  // no archive: the loading animation is missing and the switch goes on without it
     std::vector<std::string> made;
     cm.factory_ = [&](int mode, int id, const std::string& menu) -> qiv::Context* {
         made.push_back(std::to_string(mode) + "/" + std::to_string(id) + "/" + menu);
@@ -198,6 +200,93 @@ TEST_F(ManagerTest, ALeavingScreenUnloadsWhileTheNextLoadsBehindTheLoadingScreen
     log.clear();
     cm.update();
     EXPECT_EQ(log, (Log{"B update 5"}));
+}
+
+namespace {
+
+// "loading.bin" with one looping clip of `frames` frames at 10 frames a second.
+void installLoadingAnimation(int frames) {
+    datakit::AnimFileSpec anim;
+    anim.images.push_back({"game/data/images/loadscreen/loading", 0});
+    datakit::AnimClipSpec clip;
+    clip.fps = 10;
+    clip.width = 64;
+    clip.height = 64;
+    if (frames > 0) clip.layers.push_back(datakit::stillLayer(0, 64, 64, 0, 0, frames - 1));
+    anim.clips.push_back(clip);
+    datakit::ZipWriter zip;
+    zip.add("game/data/compress/xml_bin/loading.bin", datakit::encodeAnimation(anim));
+    useArchiveImage(zip.bytes());
+}
+
+// One manager update, 101 ms of wall clock after the last: one animation frame each.
+void updateAfterAFrame(ContextManager& cm) {
+    g_nowMs += 101;
+    cm.update();
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, TheLoadingAnimationPlaysToItsLastFrameBeforeTheSwap) {
+    struct Case {
+        int frames;
+        int loadTicks;
+        int swapTick;  // the update in which the next screen takes over
+    };
+    // 5 frames: the animation reaches frame 4 on the 4th update. With slow screens each
+    // update steps it from 3 to 4 and back, until the first 4 after the finish request.
+    // Models of one frame or none end on the update after the request.
+    const Case cases[] = {{5, 1, 4}, {5, 8, 10}, {5, 9, 11}, {1, 1, 3}, {0, 1, 3}, {1, 6, 8}};
+    for (const Case& c : cases) {
+        installLoadingAnimation(c.frames);
+        ContextManager cm;
+        cm.factory_ = [&](int, int, const std::string&) -> qiv::Context* {
+            return new ScriptedContext(&log, "B", c.loadTicks, 1);
+        };
+        auto* a = new ScriptedContext(&log, "A", 1, 1);
+        startWith(cm, a);
+        a->enterState(qiv::kContextWantsToLeave);
+        g_nowMs = 100000;
+        int tick = 0;
+        std::vector<int> frames;
+        do {
+            updateAfterAFrame(cm);
+            ++tick;
+            if (cm.transitionScreen_ && cm.transitionScreen_->model_)
+                frames.push_back(static_cast<int>(cm.transitionScreen_->model_->frame_));
+        } while (cm.inTransition_ && tick < 100);
+        EXPECT_EQ(tick, c.swapTick) << c.frames << " frames, " << c.loadTicks << " load ticks";
+        if (c.frames == 5 && c.loadTicks == 8) {
+            EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 3, 3, 3, 3, 3, 3}));
+        }
+        ASSERT_NE(cm.current_, nullptr);
+        EXPECT_EQ(cm.current_->state_, qiv::kContextRunning);
+        log.clear();
+    }
+    g_nowMs = 0;
+}
+
+TEST_F(ManagerTest, TheLoadingScreenShowsOneOfSevenBackgrounds) {
+    installLoadingAnimation(5);
+    for (int i = 0; i < 20; ++i) {
+        ContextManager cm;
+        cm.factory_ = [&](int, int, const std::string&) -> qiv::Context* { return new ScriptedContext(&log, "B", 1, 1); };
+        startWith(cm, new ScriptedContext(&log, "A", 1, 1));
+        cm.current_->enterState(qiv::kContextWantsToLeave);
+        cm.update();
+        ASSERT_NE(cm.transitionScreen_, nullptr);
+        AESprite* model = cm.transitionScreen_->model_;
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->offset_.x, 512.0f);
+        EXPECT_EQ(model->offset_.y, 384.0f);
+        ASSERT_FALSE(model->imageSprites_.empty());
+        TextureEntry* e = model->imageSprites_[0]->texture_.entry();
+        ASSERT_NE(e, nullptr);
+        const std::string prefix = "game/data/images/loadscreen/loading_background_0";
+        ASSERT_EQ(e->name_.substr(0, prefix.size()), prefix);
+        const std::string n = e->name_.substr(prefix.size());
+        EXPECT_TRUE(n.size() == 1 && n[0] >= '1' && n[0] <= '7') << e->name_;
+    }
 }
 
 TEST_F(ManagerTest, ASwitchThatNeverCompletesKeepsTheLoadingScreen) {

@@ -58,7 +58,7 @@ TEST(LoadingText, DrawnTwiceAShadowGrowingWithTheAlphaUnderTheFadingLine) {
     SpriteBatch* savedBatch = g_spriteBatch;
     g_spriteBatch = batch.get();
     {
-        TransitionScreen t(500, 45);
+        TransitionScreen t(nullptr, 500, 45);
         ASSERT_EQ(t.text_, "ab");
         t.draw();
         const std::vector<QuadBox> q = queuedQuads(*batch);

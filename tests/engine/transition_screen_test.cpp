@@ -33,21 +33,21 @@ private:
 TEST(TransitionScreen, TheLoadingTextIsTheStringAtItsPositionWhenThereIsOne) {
     {
         LanguageTable table(46);
-        TransitionScreen t(500, 45);
+        TransitionScreen t(nullptr, 500, 45);
         EXPECT_EQ(t.hasText_, 1);
         EXPECT_EQ(t.text_, "text 45");
         EXPECT_EQ(t.state_, kTransitionRunning);
     }
     {
         LanguageTable table(45);  // one string short
-        TransitionScreen t(500, 45);
+        TransitionScreen t(nullptr, 500, 45);
         EXPECT_EQ(t.hasText_, 1);
         EXPECT_EQ(t.text_, "");
     }
     {
-        TransitionScreen t(500, 45);  // no texts loaded at all
+        TransitionScreen t(nullptr, 500, 45);  // no texts loaded at all
         EXPECT_EQ(t.text_, "");
-        TransitionScreen none(0, -1);
+        TransitionScreen none(nullptr, 0, -1);
         EXPECT_EQ(none.hasText_, 0);
         EXPECT_EQ(none.state_, kTransitionDone);
     }
@@ -55,7 +55,7 @@ TEST(TransitionScreen, TheLoadingTextIsTheStringAtItsPositionWhenThereIsOne) {
 
 TEST(TransitionScreen, TheTextPulsesBetweenHalfAndFullAlpha) {
     LanguageTable table(50);
-    TransitionScreen t(500, 45);
+    TransitionScreen t(nullptr, 500, 45);
     EXPECT_FLOAT_EQ(t.alpha_, 0.5f);
     std::vector<float> seen;
     for (int i = 0; i < 45; ++i) {
@@ -79,13 +79,13 @@ TEST(TransitionScreen, TheTextPulsesBetweenHalfAndFullAlpha) {
 
 TEST(TransitionScreen, NoTextNoPulse) {
     LanguageTable table(10);
-    TransitionScreen t(500, 45);
+    TransitionScreen t(nullptr, 500, 45);
     for (int i = 0; i < 5; ++i) t.draw();
     EXPECT_FLOAT_EQ(t.alpha_, 0.5f);
 }
 
 TEST(TransitionScreen, FinishesOnlyWhenAsked) {
-    TransitionScreen t(500, 45);
+    TransitionScreen t(nullptr, 500, 45);
     for (int i = 0; i < 10; ++i) t.update();
     EXPECT_FALSE(t.done());
     t.requestFinish();

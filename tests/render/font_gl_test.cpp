@@ -79,4 +79,29 @@ TEST_F(FontGl, CentredAndScaledTextLandsAroundItsAnchor) {
     EXPECT_NEAR(y1, 400 + 20 - 2, 2);
 }
 
+TEST_F(FontGl, RasterisedDejaVuDrawsReadableInk) {
+    const datakit::FontFiles f = datakit::rasterizeFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 22,
+                                                        u"WobbloMs\u00E9", 256);
+    ASSERT_FALSE(f.png.empty());
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (auto& [path, bytes] : datakit::fontEntries("font_main_wobbloms", f)) files[path] = bytes;
+    rendertest::installArchive(files);
+    win.beginFrame();
+    RasterFont font("font_main_wobbloms");
+    setBatchColor(1, 0, 0, 1);
+    font.drawUtf8(300, 300, 400, "Wobbloms \xC3\xA9", 0);
+    batch->flush();
+    const rendertest::PixelFrame& px = win.readBack();
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(px.boundsOf(kRed, x0, y0, x1, y1, 60));
+    const int width = font.textWidth(u"Wobbloms \u00E9");
+    EXPECT_NEAR(x0, 300, 4);
+    EXPECT_NEAR(x1, 300 + width, 6);
+    EXPECT_GT(y0, 300 - font.lineHeight_ / 2 - 2);
+    EXPECT_LT(y1, 300 + font.lineHeight_ / 2 + 2);
+    const int ink = px.countNear(x0, y0, x1, y1, kRed, 60);
+    EXPECT_GT(ink, 150);
+    EXPECT_LT(ink, (x1 - x0) * (y1 - y0) / 2);  // letters, not boxes
+}
+
 }  // namespace

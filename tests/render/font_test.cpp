@@ -243,6 +243,43 @@ TEST_F(FontFixture, InlineCodesAreSkippedEvenWhenCutOffAtTheEnd) {
     }
 }
 
+TEST_F(FontFixture, DefaultWidthIsThreeHundredTwentyLessXUnlessAligned) {
+    const std::string text(30, 'a');  // 358 wide without a limit
+    auto lineCount = [&] {
+        int lines = 0;
+        float lastY = -1e9f;
+        for (int q = 0; q < quads(); ++q)
+            if (cy(q) != lastY) {
+                ++lines;
+                lastY = cy(q);
+            }
+        return lines;
+    };
+    font.drawUtf8At(100, 0, text.c_str());  // width 220: 18 glyphs a line
+    EXPECT_EQ(quads(), 30);
+    EXPECT_EQ(lineCount(), 2);
+    EXPECT_FLOAT_EQ(cy(18), 20.0f);
+    EXPECT_FLOAT_EQ(cx(18), 105.0f);
+
+    batch = std::make_unique<SpriteBatch>();
+    g_spriteBatch = batch.get();
+    font.setAlignment(kAlignRight);
+    font.drawUtf8At(400, 0, text.c_str());  // width 320: 26 glyphs a line, right edge at 400
+    EXPECT_EQ(lineCount(), 2);
+    EXPECT_FLOAT_EQ(cx(25) + 5.0f, 400.0f);
+
+    batch = std::make_unique<SpriteBatch>();
+    g_spriteBatch = batch.get();
+    font.drawStoredText(0, 0, 100, 0, 0);  // nothing stored
+    font.storedTexts_ = {"", "ab"};
+    font.drawStoredText(0, 0, 100, 0, 0);  // an empty entry
+    font.drawStoredText(0, 0, 100, 5, 0);  // past the list
+    EXPECT_EQ(quads(), 0);
+    font.drawStoredTextAt(400, 0, 1);
+    EXPECT_EQ(quads(), 2);
+    EXPECT_EQ(g_batchKey, 7u);
+}
+
 TEST_F(FontFixture, NonPositiveScaleDrawsNothing) {
     for (float s : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) font.draw(0, 0, 100, u"abc", 0, nullptr, 0, 7, s);
     EXPECT_EQ(quads(), 0);

@@ -98,6 +98,17 @@ test("WriteFileContent and ReadFileContent", function()
     if c[3] then expect_eq({S:ReadFileContent(f)}, {true, c[3]}, "read " .. show_value(c[1])) end
   end
   expect_eq(S:WriteFileContent(dir .. "\\missing\\x.txt", "x"), false, "a missing folder")
+  assert(host.HookImport("msvcrt.dll", "fwrite") and host.HookImport("msvcrt.dll", "fclose"), "hooks")
+  host.HookResult("fwrite", 2)
+  expect_eq(S:WriteFileContent(f, "12345"), false, "a short write")
+  host.HookResult("fclose", -1)
+  expect_eq(S:WriteFileContent(f, "12345"), false, "a failed close")
+  expect_eq(S:WriteFileContent(f, "12345"), true, "both succeed")
+  local calls = host.HookCalls()
+  host.UnhookAll()
+  host.ClearHookCalls()
+  expect_eq(calls, {{"fwrite", 5}, {"fclose"}, {"fwrite", 5}, {"fclose"}, {"fwrite", 5}, {"fclose"}},
+    "every file is closed")
   expect_eq(S:WriteFileContent(dir, "x"), false, "a folder")
   expect_eq(count(S:ReadFileContent(dir .. "\\missing.txt")), 0, "reading a missing file gives nothing")
 end)

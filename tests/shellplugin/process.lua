@@ -57,8 +57,9 @@ test("Execute starts the program with its command line and folder", function()
   for i, c in ipairs(cases) do
     expect_eq(S:Execute(c[1], c[2], c[3]), c[4], "result of case " .. i)
     local l = waitFor(i)
-    seen[i] = l[i] and {l[i].cmd, l[i].folder} or {}
-    expect_eq(seen[i], {c[5], c[6]}, "case " .. i)
+    -- The start-up record is zeroed: no show state is passed.
+    seen[i] = l[i] and {l[i].cmd, l[i].folder, l[i].state} or {}
+    expect_eq(seen[i], {c[5], c[6], -1}, "case " .. i)
   end
   local failing = {
     {"", "qvhost_no_such_program.exe", ""}, {"", "", ""}, {RECORDER, "x", WORK .. "\\missing"},
@@ -163,6 +164,20 @@ test("OpenURL falls back to Internet Explorer", function()
   local c = calls[1] or {}
   expect(tostring(c[4]):find("\\Internet Explorer\\iexplore.exe", 1, true), "iexplore: " .. show_value(c[4]))
   expect_eq(c[5], '"http://x/%22q"', "quoted URL")
+
+  -- A browser command whose program does not start.
+  host.RegSetValue("HKEY_LOCAL_MACHINE", "Software\\Classes\\http\\shell\\open\\command", "",
+    '"C:\\gone\\browser.exe" "%1"')
+  mustHook("SHELL32.dll", "ShellExecuteW")
+  host.HookResult("ShellExecuteW", 2)
+  S:OpenURL("http://x/y")
+  calls = host.HookCalls()
+  host.UnhookAll()
+  host.ClearHookCalls()
+  expect_eq(#calls, 2, "the registered browser, then Internet Explorer")
+  expect_eq({calls[1] and calls[1][4], calls[1] and calls[1][5]}, {"C:\\gone\\browser.exe", ' "http://x/y"'},
+    "the registered browser")
+  expect(tostring(calls[2] and calls[2][4]):find("iexplore.exe", 1, true), "then Internet Explorer")
 end)
 
 test("PlaySound plays existing files only", function()

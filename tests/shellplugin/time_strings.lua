@@ -111,6 +111,8 @@ test("GetFirstLetter gives pinyin initials", function()
     {"齄", "Z"},
     -- Outside GB2312: characters of GBK stay whole.
     {"丂", "丂"}, {"a丂b", "a丂b"}, {"€", "€"}, {"「」", "「」"},
+    -- Lead bytes above 0xA0 with a trail byte below 0xA1 (0xAA40, 0xD840).
+    {"狜", "狜"}, {"x谸y中", "x谸yz"},
   }
   for _, c in ipairs(cases) do
     expect_eq(S:GetFirstLetter(c[1]), c[2], show_value(c[1]))
