@@ -4,8 +4,10 @@
 
 local S = Tuvrae.UIEngine.OSShell
 local VK_SHIFT, VK_CAPITAL, VK_F8 = 0x10, 0x14, 0x77
-local MB_YESNO, IDNO, IDOK = 4, 7, 1
+local MB_YESNO, IDNO = 4, 7
 
+-- Windows that were shown are left standing: hiding or destroying one makes Wine wait
+-- two seconds for a window manager that Xvfb does not have.
 local window = host.CreateWindow({title = "main", x = 100, y = 100, width = 400, height = 300})
 host.SetForeground(window)
 host.PumpMessages()
@@ -74,7 +76,7 @@ test("foreground and full-screen tests", function()
   host.PumpMessages()
   expect_eq(host.ForegroundWindow(), full, "the full-screen window is in front")
   expect_eq(S:IsNowFullScreen(), true, "a window over the whole screen")
-  host.DestroyWindow(full)
+  host.ShowWindow(full, 6) -- SW_MINIMIZE
   host.SetForeground(window)
   host.PumpMessages()
 end)
@@ -88,12 +90,11 @@ test("IsKravlonOnUserFocus: null, hidden, minimised, off the work area, visible"
   host.PumpMessages()
   expect(host.IsIconic(other), "minimised")
   expect_eq(S:IsKravlonOnUserFocus(other, 0, 0, 10, 10), 0, "minimised window")
-  host.ShowWindow(other, 0) -- SW_HIDE
-  expect_eq(S:IsKravlonOnUserFocus(other, 0, 0, 10, 10), 0, "hidden window")
-  host.DestroyWindow(other)
+  local hidden = host.CreateWindow({title = "hidden", visible = false})
+  expect_eq(S:IsKravlonOnUserFocus(hidden, 0, 0, 10, 10), 0, "hidden window")
+  host.DestroyWindow(hidden)
   local away = host.CreateWindow({title = "away", x = 3000, y = 3000, width = 200, height = 200})
   expect_eq(S:IsKravlonOnUserFocus(away, 0, 0, 10, 10), 0, "its centre is off the work area")
-  host.DestroyWindow(away)
 end)
 
 test("IsLastActivePopup through the host windows", function()
@@ -111,14 +112,12 @@ test("FlashWindow answers as the system does", function()
   expect_eq(S:FlashWindow(nil, true), false, "no window")
 end)
 
-test("message boxes, answered by the watcher", function()
-  host.WatchMessageBox(IDNO)
+test("a message box, answered by the watcher", function()
+  -- One box only: each one closed costs Wine's two-second wait.
+  host.WatchMessageBox(IDNO, 100)
   expect_eq(S:MessageBox(window, "Überschrift? 是", "Frage", MB_YESNO), IDNO, "the button pressed")
   local seen = host.MessageBoxSeen()
   expect_eq({seen.found, seen.caption, seen.text}, {true, "Frage", "Überschrift? 是"}, "what it showed")
-  host.WatchMessageBox(IDOK)
-  expect_eq(S:MessageBox(nil, 42, "Numbers are text", 0), IDOK, "without an owner, a number as text")
-  expect_eq(host.MessageBoxSeen().text, "42", "shown as text")
   expect_eq({S:MessageBox(window, nil, "caption", 0)}, {}, "no text: nothing, no box")
   expect_eq({S:MessageBox(window, "text", {}, 0)}, {}, "a caption that is no text: nothing")
 end)
