@@ -219,15 +219,8 @@ std::string saveGameFilePath() {
 
 void loadSaveGame() {
     const std::string path = saveGameFilePath();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
     std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[16384];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (readError) return;  // not read: neither trusted nor deleted
+    if (!readWholeFile(path, bytes)) return;  // absent or not read: neither trusted nor deleted
     if (SaveGame::parse(bytes.data(), bytes.size(), g_saveGame)) return;
     platform::current().messageBox("Save file is corrupt; deleting", "Dialog");
     std::remove(path.c_str());

@@ -25,18 +25,23 @@ int UserData::getInt(const char* key) const {
     return it == intMap.end() ? 0 : it->second;
 }
 
-UserData UserData::loadFromFile(const std::string& path, bool& loadFailed) {
-    loadFailed = true;
-    UserData result;
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return result;
-    std::vector<std::uint8_t> bytes;
+    if (!f) return false;
     std::uint8_t chunk[16384];
     std::size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
-    if (readError) return result;
+    return !readError;
+}
+
+UserData UserData::loadFromFile(const std::string& path, bool& loadFailed) {
+    loadFailed = true;
+    UserData result;
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) return result;
     if (decodeSettings(bytes.data(), bytes.size(), result)) loadFailed = false;
     return result;
 }

@@ -59,3 +59,5 @@ std::string saveFolder();
 // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`,
 // so that a failure or a crash leaves the previous file whole. False on failure.
 bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// Reads a whole file; false when it cannot be opened or a read fails.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
