@@ -177,9 +177,12 @@ bool toggleFullscreen() {
     return true;
 }
 
-FrameLoop::FrameLoop(sf::RenderWindow* window, EventSource* events) : window_(window), events_(events) {
+FrameLoop::FrameLoop(sf::RenderWindow* window, EventSource* events)
+    : FrameLoop(window, events, platform::current().systemTimeMs()) {}
+
+FrameLoop::FrameLoop(sf::RenderWindow* window, EventSource* events, std::uint32_t clocksStartMs)
+    : window_(window), events_(events), focusGainMs_(clocksStartMs), toggleMs_(clocksStartMs) {
     g_loop = this;
-    focusGainMs_ = toggleMs_ = platform::current().systemTimeMs();
 }
 
 FrameLoop::~FrameLoop() {

@@ -86,6 +86,8 @@ bool toggleFullscreen();
 class FrameLoop {
 public:
     FrameLoop(sf::RenderWindow* window, EventSource* events);
+    // The focus and toggle clocks run from `clocksStartMs`, the program's start.
+    FrameLoop(sf::RenderWindow* window, EventSource* events, std::uint32_t clocksStartMs);
     ~FrameLoop();
 
     // Start-up steps 11 to 13: letterbox values, cursor and side-bar sprites.

@@ -113,6 +113,7 @@ void createSoundManager() { g_soundManager = new SoundManager; }
 
 int runProgram(int argc, char** argv) {
     platform::Platform& p = platform::current();
+    const std::uint32_t startMs = p.systemTimeMs();  // the focus clock runs from here, not from the loop
     measureDesktop();
     if (argc > 0 && argv && argv[0]) {
         const std::string folder = p.programFolder();
@@ -144,7 +145,7 @@ int runProgram(int argc, char** argv) {
 
     {
         WindowEventSource events(window);
-        FrameLoop loop(&window, &events);
+        FrameLoop loop(&window, &events, startMs);
         loop.prepare();
         if (window.isOpen()) {
             while (loop.frame()) {

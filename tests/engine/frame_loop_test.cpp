@@ -193,6 +193,26 @@ TEST(FrameLoop, FocusLossWithinATenthOfASecondIsIgnored) {
     EXPECT_EQ(g_active, 1);
 }
 
+TEST(FrameLoop, FocusClockRunsFromProgramStartNotFromTheLoop) {
+    GameHarness h(noGame());
+    struct Case {
+        std::uint32_t startedBeforeLoop, lossAfterLoop;
+        std::uint8_t activeAfter;
+    } cases[] = {
+        {5000, 0, 0},  // the intro ran long: a loss at once counts
+        {0, 50, 1},
+        {0, 150, 0},
+    };
+    for (const Case& c : cases) {
+        g_active = 1;
+        testsupport::QueueEvents events;
+        FrameLoop loop(nullptr, &events, h.platform().nowMs - c.startedBeforeLoop);
+        h.advance(c.lossAfterLoop);
+        loop.handleEvent({GameEvent::LostFocus});
+        EXPECT_EQ(g_active, c.activeAfter) << c.startedBeforeLoop << " / " << c.lossAfterLoop;
+    }
+}
+
 TEST(FrameLoop, MouseReachesTheTouchRegistry) {
     GameHarness h;
     TouchProbe probe;
