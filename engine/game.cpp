@@ -164,7 +164,13 @@ float randomFloat() {
         g_randomState = static_cast<std::uint32_t>(std::clock());
     }
     g_randomState = g_randomState * 1103515245u + 12345u;
-    return static_cast<float>(g_randomState & 0x0FFFFFFFu) * (1.0f / 268435456.0f);
+    return randomFraction(g_randomState);
+}
+
+float randomFraction(std::uint32_t state) {
+    // A float holds 24 bits: the top few 28-bit values round up to 1, which callers use as an index.
+    const float r = static_cast<float>(state & 0x0FFFFFFFu) * (1.0f / 268435456.0f);
+    return std::min(r, std::nextafter(1.0f, 0.0f));
 }
 
 namespace qiv {

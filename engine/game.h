@@ -35,3 +35,5 @@ void screenShakeOffset(float& dx, float& dy);
 void decayScreenShake();
 
 float randomFloat();
+// One generator state as a float: its low 28 bits as a fraction, always below 1.
+float randomFraction(std::uint32_t state);

@@ -85,6 +85,22 @@ TEST(RandomFloat, LinearCongruentialLowTwentyEightBits) {
     }
 }
 
+TEST(RandomFloat, FractionOfTheLowTwentyEightBitsStaysBelowOne) {
+    struct Case {
+        std::uint32_t state;
+        float expected;
+    } cases[] = {
+        {0u, 0.0f},
+        {0x08000000u, 0.5f},
+        {0xF8000000u, 0.5f},  // the high bits do not count
+        {0x00000010u, 16.0f / 268435456.0f},
+        {0x0FFFFFFFu, std::nextafter(1.0f, 0.0f)},  // would round up to 1
+        {0x0FFFFFF8u, std::nextafter(1.0f, 0.0f)},
+        {0x0FFFFFE0u, 268435424.0f / 268435456.0f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(randomFraction(c.state), c.expected) << std::hex << c.state;
+}
+
 TEST(ManagerRing, LinksLastAndUnlinksCleanly) {
     ASSERT_EQ(g_managers, nullptr);
     std::vector<int> log;
