@@ -1,5 +1,8 @@
 #include "engine/touch_registry.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/frame_loop.h"
 
 TouchRecord* g_touchRegistry[kTouchSlots] = {};
@@ -7,9 +10,17 @@ TouchRecord* g_touchRegistry[kTouchSlots] = {};
 namespace {
 std::uint32_t g_touchSerial = 0;
 
+// Sizes come from data files: the far edges are summed wide so that no size overflows.
 bool contains(const TouchRecord* r, float x, float y) {
-    return static_cast<float>(r->x) <= x && x <= static_cast<float>(r->x + r->width) &&
-           static_cast<float>(r->y) <= y && y <= static_cast<float>(r->y + r->height);
+    const long long right = static_cast<long long>(r->x) + r->width;
+    const long long bottom = static_cast<long long>(r->y) + r->height;
+    return static_cast<float>(r->x) <= x && x <= static_cast<float>(right) && static_cast<float>(r->y) <= y &&
+           y <= static_cast<float>(bottom);
+}
+// The centre of a span, kept within int for sizes read from data.
+int centreOf(int start, int size) {
+    const long long c = static_cast<long long>(start) + size / 2;
+    return static_cast<int>(std::clamp<long long>(c, INT_MIN, INT_MAX));
 }
 }  // namespace
 
@@ -123,8 +134,8 @@ TouchRecord* ITouchable::touchRecord() const {
 void ITouchable::setTouchArea(int x, int y, int width, int height) {
     touchWidth_ = width;
     touchHeight_ = height;
-    centerX_ = x + width / 2;
-    centerY_ = y + height / 2;
+    centerX_ = centreOf(x, width);
+    centerY_ = centreOf(y, height);
     if (TouchRecord* r = touchRecord()) {
         r->x = x;
         r->y = y;
@@ -161,8 +172,8 @@ void ITouchable::hoverLeave() { hovered_ = 0; }
 void ITouchable::hoverStay() {}
 
 void ITouchable::moveTouchArea(int x, int y) {
-    centerX_ = x + touchWidth_ / 2;
-    centerY_ = y + touchHeight_ / 2;
+    centerX_ = centreOf(x, touchWidth_);
+    centerY_ = centreOf(y, touchHeight_);
     if (TouchRecord* r = touchRecord()) {
         r->x = x;
         r->y = y;

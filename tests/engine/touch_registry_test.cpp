@@ -53,6 +53,26 @@ TEST_F(TouchRegistry, EdgesAreInclusive) {
         EXPECT_EQ(findTopTouch(c.x, c.y) == a.touchSlot_, c.inside) << c.x << "," << c.y;
 }
 
+TEST_F(TouchRegistry, HugeAreasFromDataDoNotWrapAround) {
+    struct Case {
+        int x, y, width, height;
+        float px, py;
+        bool inside;
+    } cases[] = {
+        {2147483000, 0, 2000, 10, 2147483648.0f, 5, true},
+        {0, 2147483000, 10, 2000, 5, 2147483648.0f, true},
+        {1, 1, 2147483647, 2147483647, 2e9f, 2e9f, true},
+        {2147483000, 0, 2000, 10, 100, 5, false},
+    };
+    for (const Case& c : cases) {
+        Probe a;
+        a.setTouchArea(c.x, c.y, c.width, c.height);
+        EXPECT_EQ(findTopTouch(c.px, c.py) == a.touchSlot_, c.inside) << c.x << "," << c.y << " " << c.width;
+        EXPECT_GE(a.centerX_, c.x);
+        EXPECT_GE(a.centerY_, c.y);
+    }
+}
+
 TEST_F(TouchRegistry, ReleaseOverThePressedOwnerEndsItTwice) {
     Probe a;
     a.setTouchArea(0, 0, 10, 10);
