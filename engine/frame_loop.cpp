@@ -347,6 +347,8 @@ bool FrameLoop::frame() {
 
 void FrameLoop::draw() {
     if (!window_ || !window_->isOpen()) return;
+    // A focus loss deactivates the context; the frame's own GL calls need it back.
+    window_->setActive(true);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_SCISSOR_TEST);
