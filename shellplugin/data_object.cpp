@@ -330,3 +330,76 @@ bool ReadDropFilesBlock(HGLOBAL block, std::vector<std::wstring>& paths, size_t 
     }
     return true;
 }
+
+UINT UrlClipboardFormat()
+{
+    static const UINT id = RegisterClipboardFormatW(L"UniformResourceLocator");
+    return id;
+}
+
+namespace {
+
+// Releases what an enumerator hands out.
+class FormatEnum {
+public:
+    explicit FormatEnum(IEnumFORMATETC* e) : e_(e) {}
+    ~FormatEnum()
+    {
+        if (e_)
+            e_->Release();
+    }
+    FormatEnum(const FormatEnum&) = delete;
+    FormatEnum& operator=(const FormatEnum&) = delete;
+    bool next(FORMATETC& f)
+    {
+        ULONG got = 0;
+        return e_ && e_->Next(1, &f, &got) == S_OK && got == 1;
+    }
+
+private:
+    IEnumFORMATETC* e_;
+};
+
+bool wanted(CLIPFORMAT format)
+{
+    UINT url = UrlClipboardFormat();
+    return format == CF_UNICODETEXT || format == CF_TEXT || format == CF_HDROP || (url != 0 && format == url);
+}
+
+} // namespace
+
+DataObjectContent ReadDataObjectContent(IDataObject* object, size_t maxFiles)
+{
+    DataObjectContent out;
+    IEnumFORMATETC* raw = nullptr;
+    if (FAILED(object->EnumFormatEtc(DATADIR_GET, &raw)) || !raw)
+        return out;
+    FormatEnum formats(raw);
+    FORMATETC f;
+    while (formats.next(f)) {
+        if (f.ptd)
+            CoTaskMemFree(f.ptd);
+        f.ptd = nullptr;
+        out.enumerated = true;
+        out.format = f.cfFormat;
+        if (!wanted(f.cfFormat))
+            continue;
+        STGMEDIUM medium{};
+        if (FAILED(object->GetData(&f, &medium)))
+            continue;
+        bool global = medium.tymed == TYMED_HGLOBAL && medium.hGlobal;
+        if (global) {
+            if (f.cfFormat == CF_UNICODETEXT)
+                out.text = ReadWideBlock(medium.hGlobal);
+            else if (f.cfFormat == CF_HDROP)
+                ReadDropFilesBlock(medium.hGlobal, out.files, maxFiles);
+            else
+                out.text = ReadAnsiBlock(medium.hGlobal);
+            out.read = true;
+        }
+        ReleaseStgMedium(&medium);
+        if (global)
+            break;
+    }
+    return out;
+}

@@ -69,3 +69,19 @@ std::wstring ReadAnsiBlock(HGLOBAL block);
 // The paths of a DROPFILES block (wide or ANSI as its header says), at most maxFiles;
 // false when the block is no DROPFILES block.
 bool ReadDropFilesBlock(HGLOBAL block, std::vector<std::wstring>& paths, size_t maxFiles = SIZE_MAX);
+
+// The id of the "UniformResourceLocator" clipboard format, 0 when it cannot be registered.
+UINT UrlClipboardFormat();
+
+// What a scan of a data object's formats found.
+struct DataObjectContent {
+    bool enumerated = false; // the object listed at least one format
+    CLIPFORMAT format = 0;   // the format the scan ended on (the last listed when none was read)
+    bool read = false;       // the data of that format came as global memory and was read
+    std::wstring text;       // of Unicode text, ANSI text or a URL
+    std::vector<std::wstring> files; // of CF_HDROP, at most maxFiles
+};
+
+// Scans the formats in the object's order; the first of Unicode text, ANSI text,
+// URL or file list whose data comes as global memory ends the scan.
+DataObjectContent ReadDataObjectContent(IDataObject* object, size_t maxFiles = SIZE_MAX);
