@@ -31,32 +31,6 @@ bool CDataObject::Add(const FORMATETC& format, HGLOBAL block)
     return true;
 }
 
-HRESULT STDMETHODCALLTYPE CDataObject::QueryInterface(REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-        *out = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE CDataObject::AddRef()
-{
-    return InterlockedIncrement(reinterpret_cast<LONG*>(&refs_));
-}
-
-ULONG STDMETHODCALLTYPE CDataObject::Release()
-{
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs_));
-    if (n == 0)
-        delete this;
-    return n;
-}
-
 int CDataObject::find(const FORMATETC* format) const
 {
     if (!format)
@@ -140,32 +114,6 @@ HRESULT STDMETHODCALLTYPE CDataObject::DUnadvise(DWORD)
 HRESULT STDMETHODCALLTYPE CDataObject::EnumDAdvise(IEnumSTATDATA**)
 {
     return OLE_E_ADVISENOTSUPPORTED;
-}
-
-HRESULT STDMETHODCALLTYPE CDropSource::QueryInterface(REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
-        *out = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE CDropSource::AddRef()
-{
-    return InterlockedIncrement(reinterpret_cast<LONG*>(&refs_));
-}
-
-ULONG STDMETHODCALLTYPE CDropSource::Release()
-{
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs_));
-    if (n == 0)
-        delete this;
-    return n;
 }
 
 HRESULT STDMETHODCALLTYPE CDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
