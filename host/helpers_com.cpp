@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "com_object.h"
 #include "helpers.h"
 
 namespace {
@@ -272,7 +273,7 @@ int comQueryInterface(lua_State* L)
 }
 
 // A sink that records its calls and may answer through a Lua function.
-class RecordingSink : public IDispatch {
+class RecordingSink : public ComObject<IDispatch, IID_IDispatch> {
 public:
     RecordingSink(lua_State* L, int fnRef) : L_(L), fnRef_(fnRef)
     {
@@ -284,24 +285,6 @@ public:
         luaL_unref(L_, LUA_REGISTRYINDEX, callsRef_);
         if (fnRef_ != LUA_NOREF)
             luaL_unref(L_, LUA_REGISTRYINDEX, fnRef_);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-            *out = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0)
-            delete this;
-        return n;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
@@ -377,14 +360,12 @@ public:
     }
 
     void pushCalls(lua_State* L) { lua_rawgeti(L, LUA_REGISTRYINDEX, callsRef_); }
-    ULONG refs() const { return refs_; }
     int overwrites() const { return overwrites_; }
 
 private:
     lua_State* L_;
     int fnRef_;
     int callsRef_;
-    ULONG refs_ = 1;
     int overwrites_ = 0;
 };
 

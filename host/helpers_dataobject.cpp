@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "data_object.h"
+#include "com_object.h"
 #include "helpers.h"
 
 namespace {
@@ -39,28 +40,9 @@ struct Item {
     bool stream;
 };
 
-class HostDataObject : public IDataObject {
+class HostDataObject : public ComObject<IDataObject, IID_IDataObject> {
 public:
     explicit HostDataObject(std::vector<Item> items) : items_(std::move(items)) {}
-    virtual ~HostDataObject() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-            *out = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* f, STGMEDIUM* m) override
     {
         for (const Item& it : items_) {
@@ -124,7 +106,6 @@ public:
 
 private:
     std::vector<Item> items_;
-    ULONG refs_ = 1;
     int gets_ = 0;
 };
 

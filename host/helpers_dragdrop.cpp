@@ -17,32 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "com_object.h"
 #include "helpers.h"
 
 namespace {
 
-class PathSource : public IDropSource {
+class PathSource : public ComObject<IDropSource, IID_IDropSource> {
 public:
     PathSource(std::vector<POINT> path, bool drop) : path_(std::move(path)), drop_(drop) {}
-    virtual ~PathSource() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
-            *out = static_cast<IDropSource*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL, DWORD) override
     {
         if (next_ < path_.size()) {
@@ -69,7 +51,6 @@ private:
     bool drop_;
     size_t next_ = 0;
     bool settled_ = false;
-    ULONG refs_ = 1;
     std::vector<DWORD> feedback_;
 };
 
@@ -114,28 +95,9 @@ struct Record {
     size_t size;
 };
 
-class CaptureTarget : public IDropTarget {
+class CaptureTarget : public ComObject<IDropTarget, IID_IDropTarget> {
 public:
     explicit CaptureTarget(DWORD answer) : answer_(answer) {}
-    virtual ~CaptureTarget() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-            *out = static_cast<IDropTarget*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0)
-            delete this;
-        return n;
-    }
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* object, DWORD, POINTL pt, DWORD* effect) override
     {
         record("enter", object, pt, effect ? *effect : 0);
@@ -196,7 +158,6 @@ private:
         records.push_back(r);
     }
     DWORD answer_;
-    ULONG refs_ = 1;
 };
 
 std::map<HWND, CaptureTarget*> g_captures;

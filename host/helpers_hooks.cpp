@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "com_object.h"
 #include "helpers.h"
 
 namespace {
@@ -98,28 +99,10 @@ void* original(const char* name)
 }
 
 // The Active Desktop object handed out instead of the shell's.
-class FakeActiveDesktop final : public IActiveDesktop {
+class FakeActiveDesktop final : public ComObject<IActiveDesktop, IID_IActiveDesktop> {
 public:
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IActiveDesktop) {
-            *ppv = this;
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override
-    {
-        ULONG n = --refs_;
-        if (n == 0) {
-            record("ActiveDesktop.Release", {});
-            delete this;
-        }
-        return n;
-    }
+    // The last Release deletes the object; the scripts see that release here.
+    ~FakeActiveDesktop() override { record("ActiveDesktop.Release", {}); }
     STDMETHODIMP ApplyChanges(DWORD flags) override
     {
         record("ActiveDesktop.ApplyChanges", {num(flags)});
@@ -156,9 +139,6 @@ public:
     STDMETHODIMP GenerateDesktopItemHtml(PCWSTR, LPCOMPONENT, DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP AddUrl(HWND, PCWSTR, LPCOMPONENT, DWORD) override { return E_NOTIMPL; }
     STDMETHODIMP GetDesktopItemBySource(PCWSTR, LPCOMPONENT, DWORD) override { return E_NOTIMPL; }
-
-private:
-    ULONG refs_ = 1;
 };
 
 std::string guidText(REFGUID g)

@@ -3,6 +3,7 @@
 // a script is inside a method that called the plug-in.
 // Inside the module that carries Lua: its API is defined here, not imported.
 #define LUA_LIB
+#define QVLRT_STANDIN_API __declspec(dllexport)
 #include <windows.h>
 
 #include <cstdio>
@@ -10,29 +11,7 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include "lua.h"
-#include "lauxlib.h"
-}
-
-struct QVMethodEntry {
-    const char* name;
-    lua_CFunction fn;
-    int reserved;
-};
-
-struct QVGlobalObjectDesc {
-    void* (__stdcall* getObject)(int);
-    int userData;
-    const char* objName;
-    const char* className;
-    const QVMethodEntry* methods;
-    int reserved;
-};
-
-struct QVEnv {
-    lua_State* L;
-};
+#include "qvlua_runtime.h"
 
 namespace {
 
@@ -170,17 +149,17 @@ int __stdcall QVLRT_LuaCall(lua_State* L, int nargs, int nresults, const wchar_t
     return 0;
 }
 
-__declspec(dllexport) QVEnv* QVLRT_StandIn_CreateEnv(lua_State* L)
+QVLRT_STANDIN_API QVEnv* QVLRT_StandIn_CreateEnv(lua_State* L)
 {
     return new QVEnv{L};
 }
 
-__declspec(dllexport) int QVLRT_StandIn_ServiceCalls()
+QVLRT_STANDIN_API int QVLRT_StandIn_ServiceCalls()
 {
     return g_serviceCalls;
 }
 
-__declspec(dllexport) void QVLRT_StandIn_PushRegistrations(lua_State* L)
+QVLRT_STANDIN_API void QVLRT_StandIn_PushRegistrations(lua_State* L)
 {
     lua_createtable(L, static_cast<int>(g_registrations.size()), 0);
     int i = 0;
@@ -203,7 +182,7 @@ __declspec(dllexport) void QVLRT_StandIn_PushRegistrations(lua_State* L)
     }
 }
 
-__declspec(dllexport) const char* QVLRT_StandIn_LastCallError()
+QVLRT_STANDIN_API const char* QVLRT_StandIn_LastCallError()
 {
     return g_lastCallError.c_str();
 }

@@ -28,6 +28,11 @@ struct QVEnv {
     lua_State* L;
 };
 
+// The module itself defines this as dllexport before it includes the header.
+#ifndef QVLRT_STANDIN_API
+#define QVLRT_STANDIN_API __declspec(dllimport)
+#endif
+
 extern "C" {
 int __stdcall QVLRT_RegisterGlobalObj(void* env, QVGlobalObjectDesc desc);
 int __stdcall QVLRT_RegisterClass(void* env, const char* className, const QVMethodEntry* methods, int, int);
@@ -35,12 +40,12 @@ void __stdcall QVLRT_PushQVObject(lua_State* L, const char* className, void* obj
 int __stdcall QVLRT_LuaCall(lua_State* L, int nargs, int nresults, const wchar_t* context);
 
 // Stand-in only: what the host itself does and what the tests read back.
-__declspec(dllimport) QVEnv* QVLRT_StandIn_CreateEnv(lua_State* L);
+QVLRT_STANDIN_API QVEnv* QVLRT_StandIn_CreateEnv(lua_State* L);
 // Number of calls into the four services so far.
-__declspec(dllimport) int QVLRT_StandIn_ServiceCalls();
+QVLRT_STANDIN_API int QVLRT_StandIn_ServiceCalls();
 // Pushes a table describing every registration in order:
 // { {kind = "object"|"class", name = ..., class = ..., methods = {names in order}}, ... }
-__declspec(dllimport) void QVLRT_StandIn_PushRegistrations(lua_State* L);
+QVLRT_STANDIN_API void QVLRT_StandIn_PushRegistrations(lua_State* L);
 // The message of the last failed LuaCall, with its context, or "".
-__declspec(dllimport) const char* QVLRT_StandIn_LastCallError();
+QVLRT_STANDIN_API const char* QVLRT_StandIn_LastCallError();
 }

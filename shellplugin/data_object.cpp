@@ -31,32 +31,6 @@ bool CDataObject::Add(const FORMATETC& format, HGLOBAL block)
     return true;
 }
 
-HRESULT STDMETHODCALLTYPE CDataObject::QueryInterface(REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
-        *out = static_cast<IDataObject*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE CDataObject::AddRef()
-{
-    return InterlockedIncrement(reinterpret_cast<LONG*>(&refs_));
-}
-
-ULONG STDMETHODCALLTYPE CDataObject::Release()
-{
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs_));
-    if (n == 0)
-        delete this;
-    return n;
-}
-
 int CDataObject::find(const FORMATETC* format) const
 {
     if (!format)
@@ -140,32 +114,6 @@ HRESULT STDMETHODCALLTYPE CDataObject::DUnadvise(DWORD)
 HRESULT STDMETHODCALLTYPE CDataObject::EnumDAdvise(IEnumSTATDATA**)
 {
     return OLE_E_ADVISENOTSUPPORTED;
-}
-
-HRESULT STDMETHODCALLTYPE CDropSource::QueryInterface(REFIID riid, void** out)
-{
-    if (!out)
-        return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropSource)) {
-        *out = static_cast<IDropSource*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE CDropSource::AddRef()
-{
-    return InterlockedIncrement(reinterpret_cast<LONG*>(&refs_));
-}
-
-ULONG STDMETHODCALLTYPE CDropSource::Release()
-{
-    ULONG n = InterlockedDecrement(reinterpret_cast<LONG*>(&refs_));
-    if (n == 0)
-        delete this;
-    return n;
 }
 
 HRESULT STDMETHODCALLTYPE CDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState)
@@ -329,4 +277,77 @@ bool ReadDropFilesBlock(HGLOBAL block, std::vector<std::wstring>& paths, size_t 
         }
     }
     return true;
+}
+
+UINT UrlClipboardFormat()
+{
+    static const UINT id = RegisterClipboardFormatW(L"UniformResourceLocator");
+    return id;
+}
+
+namespace {
+
+// Releases what an enumerator hands out.
+class FormatEnum {
+public:
+    explicit FormatEnum(IEnumFORMATETC* e) : e_(e) {}
+    ~FormatEnum()
+    {
+        if (e_)
+            e_->Release();
+    }
+    FormatEnum(const FormatEnum&) = delete;
+    FormatEnum& operator=(const FormatEnum&) = delete;
+    bool next(FORMATETC& f)
+    {
+        ULONG got = 0;
+        return e_ && e_->Next(1, &f, &got) == S_OK && got == 1;
+    }
+
+private:
+    IEnumFORMATETC* e_;
+};
+
+bool wanted(CLIPFORMAT format)
+{
+    UINT url = UrlClipboardFormat();
+    return format == CF_UNICODETEXT || format == CF_TEXT || format == CF_HDROP || (url != 0 && format == url);
+}
+
+} // namespace
+
+DataObjectContent ReadDataObjectContent(IDataObject* object, size_t maxFiles)
+{
+    DataObjectContent out;
+    IEnumFORMATETC* raw = nullptr;
+    if (FAILED(object->EnumFormatEtc(DATADIR_GET, &raw)) || !raw)
+        return out;
+    FormatEnum formats(raw);
+    FORMATETC f;
+    while (formats.next(f)) {
+        if (f.ptd)
+            CoTaskMemFree(f.ptd);
+        f.ptd = nullptr;
+        out.enumerated = true;
+        out.format = f.cfFormat;
+        if (!wanted(f.cfFormat))
+            continue;
+        STGMEDIUM medium{};
+        if (FAILED(object->GetData(&f, &medium)))
+            continue;
+        bool global = medium.tymed == TYMED_HGLOBAL && medium.hGlobal;
+        if (global) {
+            if (f.cfFormat == CF_UNICODETEXT)
+                out.text = ReadWideBlock(medium.hGlobal);
+            else if (f.cfFormat == CF_HDROP)
+                ReadDropFilesBlock(medium.hGlobal, out.files, maxFiles);
+            else
+                out.text = ReadAnsiBlock(medium.hGlobal);
+            out.read = true;
+        }
+        ReleaseStgMedium(&medium);
+        if (global)
+            break;
+    }
+    return out;
 }

@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "com_unknown.h"
+
 // An IDataObject over a fixed list of formats, each with a global memory block.
-class CDataObject : public IDataObject {
+class CDataObject : public CComUnknown<IDataObject, IID_IDataObject> {
 public:
     CDataObject() = default;
-    virtual ~CDataObject();
+    ~CDataObject() override;
     CDataObject(const CDataObject&) = delete;
     CDataObject& operator=(const CDataObject&) = delete;
 
     // Takes the block; false (the block not taken) when it cannot be stored.
     bool Add(const FORMATETC& format, HGLOBAL block);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC* format, STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override;
@@ -36,23 +35,15 @@ private:
     // Index of the first stored format that serves the request, or -1.
     int find(const FORMATETC* format) const;
 
-    ULONG refs_ = 1;
     std::vector<FORMATETC> formats_;
     std::vector<STGMEDIUM> media_;
 };
 
-class CDropSource : public IDropSource {
+class CDropSource : public CComUnknown<IDropSource, IID_IDropSource> {
 public:
     CDropSource() = default;
-    virtual ~CDropSource() = default;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override;
-
-private:
-    ULONG refs_ = 1;
 };
 
 // A data object holding the paths as one CF_HDROP block: a wide DROPFILES header,
@@ -69,3 +60,19 @@ std::wstring ReadAnsiBlock(HGLOBAL block);
 // The paths of a DROPFILES block (wide or ANSI as its header says), at most maxFiles;
 // false when the block is no DROPFILES block.
 bool ReadDropFilesBlock(HGLOBAL block, std::vector<std::wstring>& paths, size_t maxFiles = SIZE_MAX);
+
+// The id of the "UniformResourceLocator" clipboard format, 0 when it cannot be registered.
+UINT UrlClipboardFormat();
+
+// What a scan of a data object's formats found.
+struct DataObjectContent {
+    bool enumerated = false; // the object listed at least one format
+    CLIPFORMAT format = 0;   // the format the scan ended on (the last listed when none was read)
+    bool read = false;       // the data of that format came as global memory and was read
+    std::wstring text;       // of Unicode text, ANSI text or a URL
+    std::vector<std::wstring> files; // of CF_HDROP, at most maxFiles
+};
+
+// Scans the formats in the object's order; the first of Unicode text, ANSI text,
+// URL or file list whose data comes as global memory ends the scan.
+DataObjectContent ReadDataObjectContent(IDataObject* object, size_t maxFiles = SIZE_MAX);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const UINT g_urlFormat = RegisterClipboardFormatW(L"UniformResourceLocator");
-
 // The text of a drag and the effect it offers, read when the drag enters; the hooks
 // see it on every move and on the drop. Not reference counted: the one instance
 // lives as long as the process.
@@ -86,46 +84,20 @@ protected:
 private:
     void readDrag(IDataObject* object)
     {
-        IEnumFORMATETC* formats = nullptr;
-        if (FAILED(object->EnumFormatEtc(DATADIR_GET, &formats)) || !formats)
+        DataObjectContent data = ReadDataObjectContent(object, 1);
+        if (data.enumerated)
+            format_ = data.format;
+        if (!data.read)
             return;
-        FORMATETC f;
-        ULONG got = 0;
-        while (formats->Next(1, &f, &got) == S_OK && got == 1) {
-            if (f.ptd)
-                CoTaskMemFree(f.ptd);
-            f.ptd = nullptr;
-            format_ = f.cfFormat;
-            bool url = g_urlFormat != 0 && f.cfFormat == g_urlFormat;
-            if (f.cfFormat != CF_UNICODETEXT && f.cfFormat != CF_TEXT && f.cfFormat != CF_HDROP && !url)
-                continue;
-            STGMEDIUM medium{};
-            if (FAILED(object->GetData(&f, &medium)))
-                continue;
-            bool global = medium.tymed == TYMED_HGLOBAL && medium.hGlobal;
-            if (global) {
-                if (f.cfFormat == CF_UNICODETEXT) {
-                    text_ = ReadWideBlock(medium.hGlobal);
-                    effect_ = DROPEFFECT_COPY;
-                } else if (f.cfFormat == CF_TEXT) {
-                    text_ = ReadAnsiBlock(medium.hGlobal);
-                    effect_ = DROPEFFECT_COPY;
-                } else if (url) {
-                    text_ = ReadAnsiBlock(medium.hGlobal);
-                    effect_ = DROPEFFECT_LINK;
-                } else {
-                    std::vector<std::wstring> files;
-                    ReadDropFilesBlock(medium.hGlobal, files, 1);
-                    if (!files.empty())
-                        text_ = files[0];
-                    effect_ = DROPEFFECT_LINK;
-                }
-            }
-            ReleaseStgMedium(&medium);
-            if (global)
-                break;
+        if (data.format == CF_HDROP) {
+            if (!data.files.empty())
+                text_ = data.files[0];
+            effect_ = DROPEFFECT_LINK;
+        } else {
+            text_ = data.text;
+            UINT url = UrlClipboardFormat();
+            effect_ = url != 0 && data.format == url ? DROPEFFECT_LINK : DROPEFFECT_COPY;
         }
-        formats->Release();
     }
 };
 

@@ -17,6 +17,7 @@
 
 #include "lua_glue.h"
 #include "os_shell.h"
+#include "os_shell_calls.h"
 #include "os_shell_glue.h"
 #include "os_shell_util.h"
 #include "pinyin_table.h"
@@ -226,23 +227,12 @@ int OSShell_GetSubString(lua_State* L)
 
 int OSShell_IsBlankString(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* text = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->IsBlankString(text));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::IsBlankString>(L);
 }
 
 int OSShell_IsCookieExist(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* url = CheckString(L, 2);
-    const char* name = CheckString(L, 3);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->IsCookieExist(url, name));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::IsCookieExist>(L);
 }
 
 int OSShell_GetLocalDateTime(lua_State* L)

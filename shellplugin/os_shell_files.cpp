@@ -12,6 +12,7 @@
 
 #include "lua_glue.h"
 #include "os_shell.h"
+#include "os_shell_calls.h"
 #include "os_shell_glue.h"
 #include "os_shell_util.h"
 #include "path_parts.h"
@@ -197,12 +198,7 @@ void listFolder(const std::wstring& folder, std::vector<FileListEntry>& entries,
 
 int OSShell_QueryFileExists(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->QueryFileExists(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::QueryFileExists>(L);
 }
 
 int OSShell_GetFileSize(lua_State* L)
@@ -257,12 +253,7 @@ int OSShell_GetProgramDataPath(lua_State* L)
 
 int OSShell_DeletePathFile(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->DeletePathFile(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::DeletePathFile>(L);
 }
 
 int OSShell_CopyPathFile(lua_State* L)
@@ -279,12 +270,7 @@ int OSShell_CopyPathFile(lua_State* L)
 
 int OSShell_CreateDir(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->CreateDir(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::CreateDir>(L);
 }
 
 int OSShell_CreateShortCutLink(lua_State* L)
@@ -385,23 +371,12 @@ int OSShell_GetDriveInfo(lua_State* L)
 
 int OSShell_Rename(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* from = CheckString(L, 2);
-    const char* to = CheckString(L, 3);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->Rename(from, to));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::Rename>(L);
 }
 
 int OSShell_DeleteFileToRecycleBin(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->DeleteFileToRecycleBin(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::DeleteFileToRecycleBin>(L);
 }
 
 int OSShell_GetAllUsersVideosPath(lua_State* L)

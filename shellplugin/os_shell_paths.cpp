@@ -13,6 +13,7 @@
 
 #include "lua_glue.h"
 #include "os_shell.h"
+#include "os_shell_calls.h"
 #include "os_shell_glue.h"
 #include "path_parts.h"
 
@@ -62,22 +63,12 @@ std::wstring toWide(const WideArg& a)
 
 int OSShell_IsValidFileName(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* name = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->IsValidFileName(name));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::IsValidFileName>(L);
 }
 
 int OSShell_IsValidPath(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->IsValidPath(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::IsValidPath>(L);
 }
 
 int OSShell_GetFileNameFromExtInfo(lua_State* L)

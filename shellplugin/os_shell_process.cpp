@@ -14,6 +14,7 @@
 
 #include "lua_glue.h"
 #include "os_shell.h"
+#include "os_shell_calls.h"
 #include "os_shell_glue.h"
 #include "os_shell_util.h"
 
@@ -166,32 +167,17 @@ int OSShell_Execute(lua_State* L)
 
 int OSShell_OpenURL(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* url = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        self->OpenURL(url);
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::OpenURL>(L);
 }
 
 int OSShell_OpenDir(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        self->OpenDir(path);
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::OpenDir>(L);
 }
 
 int OSShell_ShellOpen(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        self->ShellOpen(path);
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::ShellOpen>(L);
 }
 
 int OSShell_SetDesktopWallpaper(lua_State* L)
@@ -206,12 +192,7 @@ int OSShell_SetDesktopWallpaper(lua_State* L)
 
 int OSShell_PlaySound(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        self->PlaySound(path);
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::PlaySound>(L);
 }
 
 int OSShell_ShellExecute(lua_State* L)
@@ -231,47 +212,27 @@ int OSShell_ShellExecute(lua_State* L)
 
 int OSShell_RefreshIcon(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        self->RefreshIcon();
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::RefreshIcon>(L);
 }
 
 int OSShell_LogOffMachine(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        self->LogOffMachine();
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::LogOffMachine>(L);
 }
 
 int OSShell_ShutDownMachine(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        self->ShutDownMachine();
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::ShutDownMachine>(L);
 }
 
 int OSShell_RebootMachine(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        self->RebootMachine();
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::RebootMachine>(L);
 }
 
 int OSShell_HibernateMachine(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        self->HibernateMachine();
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::HibernateMachine>(L);
 }
 
 int OSShell_IsWindows7(lua_State* L)
@@ -285,11 +246,7 @@ int OSShell_IsWindows7(lua_State* L)
 
 int OSShell_EmptyWorkingSet(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        self->EmptyWorkingSet();
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::EmptyWorkingSet>(L);
 }
 
 int OSShell_GetProcessList(lua_State* L)

@@ -9,6 +9,7 @@
 
 #include "lua_glue.h"
 #include "os_shell.h"
+#include "os_shell_calls.h"
 #include "os_shell_glue.h"
 #include "os_shell_util.h"
 #include "path_parts.h"
@@ -113,35 +114,17 @@ int OSShell_QueryRegValue(lua_State* L)
 
 int OSShell_DeleteRegValue(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* root = CheckString(L, 2);
-    const char* path = CheckString(L, 3);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->DeleteRegValue(root, path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::DeleteRegValue>(L);
 }
 
 int OSShell_CreateRegKey(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* root = CheckString(L, 2);
-    const char* subkey = CheckString(L, 3);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->CreateRegKey(root, subkey));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::CreateRegKey>(L);
 }
 
 int OSShell_DeleteRegKey(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* root = CheckString(L, 2);
-    const char* subkey = CheckString(L, 3);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->DeleteRegKey(root, subkey));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::DeleteRegKey>(L);
 }
 
 int OSShell_SetRegValue(lua_State* L)
@@ -202,22 +185,12 @@ int OSShell_WriteINI(lua_State* L)
 
 int OSShell_RegisterCOM(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->RegisterCOM(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::RegisterCOM>(L);
 }
 
 int OSShell_UnRegisterCOM(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->UnRegisterCOM(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::UnRegisterCOM>(L);
 }
 
 // Operations.

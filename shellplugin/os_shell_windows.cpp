@@ -11,6 +11,7 @@
 #include "host_services.h"
 #include "lua_glue.h"
 #include "os_shell.h"
+#include "os_shell_calls.h"
 #include "os_shell_glue.h"
 #include "os_shell_util.h"
 
@@ -265,12 +266,7 @@ int OSShell_UnregisterHotKey(lua_State* L)
 
 int OSShell_CopyTextToClipBoard(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* text = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->CopyTextToClipBoard(text));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::CopyTextToClipBoard>(L);
 }
 
 int OSShell_IsClipboardTextFormatAvailable(lua_State* L)
@@ -309,12 +305,7 @@ int OSShell_GlobalDeleteAtom(lua_State* L)
 
 int OSShell_SetNamedEvent(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* name = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        self->SetNamedEvent(name);
-        return 0;
-    });
+    return osshell::MethodGlue<&COSShell::SetNamedEvent>(L);
 }
 
 int OSShell_IsNamedEventExist(lua_State* L)
