@@ -294,12 +294,7 @@ int OSShell_DeltaDis(lua_State* L)
 
 int OSShell_GetFirstLetter(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* text = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        PushUtf8(L, self->GetFirstLetter(text));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GetFirstLetter>(L);
 }
 
 int OSShell_GetCurrentUTCTime(lua_State* L)

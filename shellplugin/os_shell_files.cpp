@@ -203,12 +203,7 @@ int OSShell_QueryFileExists(lua_State* L)
 
 int OSShell_GetFileSize(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushnumber(L, static_cast<lua_Number>(self->GetFileSize(path)));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GetFileSize>(L);
 }
 
 namespace {
@@ -309,32 +304,17 @@ int OSShell_SetFileAttributes(lua_State* L)
 
 int OSShell_GetFreePartitionSpace(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushnumber(L, static_cast<lua_Number>(self->GetFreePartitionSpace(path)));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GetFreePartitionSpace>(L);
 }
 
 int OSShell_GetPartitionSpace(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushnumber(L, static_cast<lua_Number>(self->GetPartitionSpace(path)));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GetPartitionSpace>(L);
 }
 
 int OSShell_GetDiskFormat(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* path = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        PushUtf8(L, self->GetDiskFormat(path));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GetDiskFormat>(L);
 }
 
 int OSShell_GetLogicalDriveStrings(lua_State* L)

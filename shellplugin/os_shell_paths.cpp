@@ -73,12 +73,7 @@ int OSShell_IsValidPath(lua_State* L)
 
 int OSShell_GetFileNameFromExtInfo(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* text = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        PushUtf8(L, self->GetFileNameFromExtInfo(text));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GetFileNameFromExtInfo>(L);
 }
 
 int OSShell_SplitFileNameAndExt(lua_State* L)

@@ -237,11 +237,7 @@ int OSShell_HibernateMachine(lua_State* L)
 
 int OSShell_IsWindows7(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->IsWindows7());
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::IsWindows7>(L);
 }
 
 int OSShell_EmptyWorkingSet(lua_State* L)

@@ -184,11 +184,7 @@ int OSShell_GetScreenSize(lua_State* L)
 
 int OSShell_IsNowFullScreen(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->IsNowFullScreen());
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::IsNowFullScreen>(L);
 }
 
 int OSShell_IsKravlonForeground(lua_State* L)
@@ -278,22 +274,12 @@ int OSShell_IsClipboardTextFormatAvailable(lua_State* L)
 
 int OSShell_RegisterClipboardFormat(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* name = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushinteger(L, self->RegisterClipboardFormat(name));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::RegisterClipboardFormat>(L);
 }
 
 int OSShell_GlobalAddAtom(lua_State* L)
 {
-    COSShell* self = CheckOSShell(L);
-    const char* name = CheckString(L, 2);
-    return GuardedCall(L, [&] {
-        lua_pushinteger(L, self->GlobalAddAtom(name));
-        return 1;
-    });
+    return osshell::MethodGlue<&COSShell::GlobalAddAtom>(L);
 }
 
 int OSShell_GlobalDeleteAtom(lua_State* L)
