@@ -25,14 +25,9 @@ struct CountingContext : qiv::Context {
 
 TEST(ScreenDrawing, OnlyTheLoadingScreenIsDrawnDuringASwitch) {
     testsupport::GameHarness h({true, true, true});
-    h.tick(4);
-    ContextManager* cm = g_contextManager;
-    ASSERT_NE(cm, nullptr);
-    ASSERT_EQ(cm->inTransition_, 0);
-    delete cm->current_;
     auto* menu = new CountingContext(qiv::kDrawMenu);
-    menu->enterState(qiv::kContextRunning);
-    cm->current_ = menu;
+    h.runScreen(menu);
+    ContextManager* cm = g_contextManager;
     h.frame(0);
     EXPECT_EQ(menu->renders, 1);  // menus are drawn through render
     EXPECT_EQ(menu->draws, 0);

@@ -24,14 +24,8 @@ struct ProbeContext : qiv::Context {
 
 TEST(FrameDrawing, FramesAfterWindowEventsDrawIntoTheWindow) {
     testsupport::GameHarness h({true, true, true});
-    h.tick(4);
-    ContextManager* cm = g_contextManager;
-    ASSERT_NE(cm, nullptr);
-    ASSERT_EQ(cm->inTransition_, 0);
-    delete cm->current_;
     auto* probe = new ProbeContext;
-    probe->enterState(qiv::kContextRunning);
-    cm->current_ = probe;
+    h.runScreen(probe);
     struct Step {
         GameEvent::Kind event;
         std::uint32_t msBefore;

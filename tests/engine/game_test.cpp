@@ -148,10 +148,6 @@ TEST(GameUpdate, FirstTickCreatesTheContextManagerOnlyWhileActive) {
 
 TEST(RequestPause, MenusAreNotPausedPlayScreensPauseOnce) {
     testsupport::GameHarness h;
-    h.tick(4);  // the splash switch is over
-    ASSERT_NE(g_contextManager, nullptr);
-    ASSERT_EQ(g_contextManager->inTransition_, 0);
-    delete g_contextManager->current_;
     struct Menu : qiv::Context {
         Menu() : Context(0) {}
         int getType() override { return 2; }
@@ -164,15 +160,12 @@ TEST(RequestPause, MenusAreNotPausedPlayScreensPauseOnce) {
         }
     };
     auto* menu = new Menu;
-    menu->state_ = 5;
-    g_contextManager->current_ = menu;
+    h.runScreen(menu);
     requestPause();
     EXPECT_EQ(menu->state_, 5);
     EXPECT_EQ(g_contextManager->paused_, 0);
-    delete menu;
     auto* play = new Play;
-    play->state_ = 5;
-    g_contextManager->current_ = play;
+    h.replaceScreen(play);
     h.key(kKeyEscape, true);
     h.frame(0);
     EXPECT_EQ(play->state_, 4);

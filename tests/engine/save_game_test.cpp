@@ -30,22 +30,15 @@ datakit::SaveGameData richSave() {
 class SaveGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("XDG_DOCUMENTS_DIR");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        ::setenv("XDG_DOCUMENTS_DIR", docs_.path().c_str(), 1);
         g_saveGame = SaveGame();
         resetSaveGame();
     }
     void TearDown() override {
-        if (hadOld_) ::setenv("XDG_DOCUMENTS_DIR", old_.c_str(), 1);
-        else ::unsetenv("XDG_DOCUMENTS_DIR");
         g_saveGame = SaveGame();
     }
-    std::string file() const { return docs_.path() + "/My Games/QIV/Wobbloms/savegame_0.bin"; }
+    std::string file() const { return docs_.saveFile("savegame_0.bin"); }
     void put(const Bytes& b) {
-        std::filesystem::create_directories(docs_.path() + "/My Games/QIV/Wobbloms");
-        ASSERT_TRUE(datakit::writeWholeFile(file(), b));
+        ASSERT_TRUE(docs_.putSaveFile("savegame_0.bin", b));
     }
     Bytes get() const {
         Bytes b;
@@ -69,9 +62,7 @@ protected:
                s.tutorialSeen_[10] == 0 && s.version_ == 2;
     }
 
-    testsupport::TempDir docs_;
-    std::string old_;
-    bool hadOld_ = false;
+    testsupport::TempDocuments docs_;
 };
 
 TEST_F(SaveGameTest, FreshProfileIs128Bytes) {

@@ -36,23 +36,16 @@ bool sameMaps(const UserData& u, const datakit::SettingsMaps& m) {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("XDG_DOCUMENTS_DIR");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        ::setenv("XDG_DOCUMENTS_DIR", docs_.path().c_str(), 1);
         delete g_userData;
         g_userData = nullptr;
     }
     void TearDown() override {
         delete g_userData;
         g_userData = nullptr;
-        if (hadOld_) ::setenv("XDG_DOCUMENTS_DIR", old_.c_str(), 1);
-        else ::unsetenv("XDG_DOCUMENTS_DIR");
     }
-    std::string file() const { return docs_.path() + "/My Games/QIV/Wobbloms/settings.bin"; }
+    std::string file() const { return docs_.saveFile("settings.bin"); }
     void writeSettings(const Bytes& b) {
-        std::filesystem::create_directories(docs_.path() + "/My Games/QIV/Wobbloms");
-        ASSERT_TRUE(datakit::writeWholeFile(file(), b));
+        ASSERT_TRUE(docs_.putSaveFile("settings.bin", b));
     }
     Bytes readSettings() const {
         Bytes b;
@@ -66,9 +59,7 @@ protected:
         g_userData = nullptr;
     }
 
-    testsupport::TempDir docs_;
-    std::string old_;
-    bool hadOld_ = false;
+    testsupport::TempDocuments docs_;
 };
 
 TEST(SettingsKeyHash, IsTheStandardCrc32) {

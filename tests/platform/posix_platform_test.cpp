@@ -11,24 +11,6 @@
 
 namespace {
 
-struct EnvGuard {
-    explicit EnvGuard(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) {
-            had_ = true;
-            old_ = v;
-        }
-    }
-    ~EnvGuard() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
-
 bool isDir(const std::string& p) {
     struct stat st{};
     return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -38,10 +20,8 @@ bool isDir(const std::string& p) {
 
 TEST(PosixPlatform, DocumentsFolderFromXdgOrHomeIsCreated) {
     testsupport::TempDir home;
-    EnvGuard h("HOME"), d("XDG_DOCUMENTS_DIR"), c("XDG_CONFIG_HOME");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/cfg").c_str(), 1);
-    unsetenv("XDG_DOCUMENTS_DIR");
+    testsupport::ScopedEnv h("HOME", home.path().c_str()), d("XDG_DOCUMENTS_DIR", nullptr),
+        c("XDG_CONFIG_HOME", (home.path() + "/cfg").c_str());
 
     EXPECT_EQ(platform::posix().documentsFolder(), home.path() + "/Documents");
     EXPECT_TRUE(isDir(home.path() + "/Documents"));
@@ -58,8 +38,7 @@ TEST(PosixPlatform, DocumentsFolderFromXdgOrHomeIsCreated) {
 
 TEST(PosixPlatform, InstanceLockIsExclusiveAndDiesWithItsHolder) {
     testsupport::TempDir run;
-    EnvGuard r("XDG_RUNTIME_DIR");
-    setenv("XDG_RUNTIME_DIR", run.path().c_str(), 1);
+    testsupport::ScopedEnv r("XDG_RUNTIME_DIR", run.path().c_str());
     const std::string name = "Global\\WOBBLPC";
 
     // A child takes the lock and is killed without releasing it.

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include <gtest/gtest.h>
+
+#include "engine/context.h"
+#include "engine/context_manager.h"
 #include "engine/game.h"
 #include "engine/program.h"
 
@@ -70,6 +74,19 @@ void GameHarness::click(float x, float y) {
     frame(0);
     push(up);
     frame(0);
+}
+
+void GameHarness::runScreen(qiv::Context* screen) {
+    tick(4);
+    ASSERT_NE(g_contextManager, nullptr);
+    ASSERT_EQ(g_contextManager->inTransition_, 0);
+    replaceScreen(screen);
+}
+
+void GameHarness::replaceScreen(qiv::Context* screen) {
+    delete g_contextManager->current_;
+    screen->enterState(qiv::kContextRunning);
+    g_contextManager->current_ = screen;
 }
 
 void GameHarness::key(int code, bool down) {

@@ -11,6 +11,10 @@
 #include "engine/frame_loop.h"
 #include "platform/platform.h"
 
+namespace qiv {
+class Context;
+}
+
 namespace testsupport {
 
 // Platform services with a settable clock, desktop and display modes; message boxes are recorded.
@@ -79,6 +83,10 @@ public:
     void click(float x, float y);
     void push(const GameEvent& e) { events_.queue.push_back(e); }
     void key(int code, bool down);
+    // Lets the first switch end, then runs `screen` (handed to the manager) in place of the splash.
+    void runScreen(qiv::Context* screen);
+    // Deletes the current screen and runs `screen` in its place.
+    void replaceScreen(qiv::Context* screen);
 
 private:
     FakePlatform platform_;
