@@ -34,9 +34,10 @@ public:
     float getFPS() const { return static_cast<float>(1.0 / frameDuration_); }
     float getTimePosition() const { return timer_.getTime(); }
 
-    // Decoded frames waiting, and the number the clip decodes ahead.
+    // Decoded frames waiting, and the number the clip decodes ahead. Once the last picture
+    // is decoded nothing more can come, so the cache is as full as it will get.
     int getNumReadyFrames() const { return static_cast<int>(ready_.size()); }
-    int getNumPrecachedFrames() const { return capacity_; }
+    int getNumPrecachedFrames() const { return videoEnded_ ? getNumReadyFrames() : capacity_; }
 
     // The frame due now, or null; it stays until popFrame.
     TheoraVideoFrame* getNextFrame();

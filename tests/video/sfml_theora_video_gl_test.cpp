@@ -132,3 +132,25 @@ TEST_F(VideoWindow, AMissingClipIsReportedAndDrawsNothing) {
     EXPECT_EQ(video.getClip(), nullptr);
     EXPECT_TRUE(video.load(videotest::introFile()));
 }
+
+// A clip shorter than the precache holds all it will ever have at once: it must play.
+TEST_F(VideoWindow, ClipsShorterThanThePrecachePlayToTheirEnd) {
+    testsupport::TempDir dir;
+    datakit::TheoraWriter::Format f;
+    f.width = 32;
+    f.height = 32;
+    for (int frames : {1, 2, 3}) {
+        const std::string path = dir.file("short" + std::to_string(frames) + ".ogv");
+        ASSERT_TRUE(videotest::writeClip(path, f, datakit::solidPicture(32, 32, 200, 40, 40), frames));
+        SFMLTheora::Video video;
+        ASSERT_TRUE(video.init());
+        ASSERT_TRUE(video.load(path));
+        int steps = 0;
+        while (!video.getClip()->isDone() && steps < 100) {
+            video.update(1.0f / 25);
+            ++steps;
+        }
+        EXPECT_TRUE(video.getClip()->isDone()) << frames << " frames";
+        EXPECT_NE(video.getTexture(), nullptr) << frames << " frames";
+    }
+}
