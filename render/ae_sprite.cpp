@@ -249,7 +249,8 @@ void AESprite::render() {
         s->drawAt(offset_.x, offset_.y, offset_.z);
 
         s->setColor(255, 255, 255, 255);
-        if (l.additive()) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Every drawn layer leaves the ordinary blend behind, additive or not.
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         s->batchFlags_ &= ~static_cast<std::uint32_t>(kRenderAdditive);
     }
     frameAlpha_ = 1.0f;

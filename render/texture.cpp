@@ -4,12 +4,18 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/archive.h"
 
 std::deque<TextureEntry>& textureTable() {
-    static std::deque<TextureEntry>* table = new std::deque<TextureEntry>(1024);
+    static std::deque<TextureEntry>* table = [] {
+        // The GL context is gone by then, so the deletions are harmless; the rows
+        // themselves stay for handles that static objects release later.
+        std::atexit(releaseAllTextures);
+        return new std::deque<TextureEntry>(1024);
+    }();
     return *table;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/save_game.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,43 @@ TEST_F(SaveGameTest, FailedWriteKeepsThePreviousFile) {
     writeSaveGame();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't write savegame file: " + file() + "\n");
     EXPECT_EQ(get(), original);
+}
+
+// Each field at its offset, read back from the bytes the game writes.
+TEST(SaveGameRecord, FieldsSitAtTheirOffsets) {
+    SaveGame s;
+    s.doorOpened_ = 1;
+    s.treeScrollX_ = -12;
+    s.treeScrollY_ = 400;
+    s.counts_ = {{3, 17}};
+    s.team_ = {{6, 1}};
+    s.pendingUnlocks_ = {{4, 0}};  // not saved
+    s.levelScores_ = {{5, {0.5f, 0.25f}}};
+    s.tutorialSeen_[0] = 1;
+    s.tutorialSeen_[10] = 1;
+    const Bytes b = s.serialize();
+    ASSERT_EQ(b.size(), 112u);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+               std::uint32_t(b[at + 3]) << 24;
+    };
+    const struct {
+        std::size_t at;
+        std::uint32_t value;
+    } fields[] = {
+        {0, 2}, {4, 1}, {8, 0xfffffff4u}, {12, 400},              // version, door, scroll x, y
+        {16, 1}, {20, 3}, {24, 17}, {28, 0}, {32, 1}, {36, 6}, {40, 1},  // counts, unlocked, team
+        {44, 1}, {48, 5}, {52, 2}, {56, 0x3f000000u}, {60, 0x3e800000u},  // scores: 0.5, 0.25
+        {64, 1}, {68, 0}, {104, 1},                                // tutorial flags 0, 1 and 10
+    };
+    for (const auto& f : fields) EXPECT_EQ(u32(f.at), f.value) << "offset " << f.at;
+    EXPECT_EQ(u32(108), static_cast<std::uint32_t>(crc32(0L, b.data(), 108)));
+
+    s.version_ = 1;  // another version: fields 1 to 4, the tutorial flags, the CRC
+    const Bytes old = s.serialize();
+    ASSERT_EQ(old.size(), 64u);
+    EXPECT_EQ(Bytes(old.begin(), old.begin() + 4), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(Bytes(old.begin() + 16, old.begin() + 60), Bytes(b.begin() + 64, b.begin() + 108));
 }
 
 TEST(SaveGameRecord, Accessors) {

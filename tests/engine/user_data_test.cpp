@@ -86,6 +86,57 @@ TEST(SettingsCodec, LayoutSizesAndRoundTrip) {
     EXPECT_EQ(encodeSettings(u), rich);
 }
 
+// Each field at its offset, one entry or more in every map, so that a misreading shared by the
+// game and the data writer still shows.
+TEST(SettingsCodec, FieldsSitAtTheirOffsets) {
+    UserData d;
+    d.intMap[7] = -3;
+    d.intVectorMap[8] = {10, 11};
+    d.stringMap[9] = "abc";
+    d.stringVectorMap[1] = {"x"};
+    d.stringVectorMap[2] = {};
+    const Bytes b = encodeSettings(d);
+    ASSERT_EQ(b.size(), 149u);
+    auto u32 = [&](std::size_t at) {
+        return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+               std::uint32_t(b[at + 3]) << 24;
+    };
+    EXPECT_EQ(std::string(b.begin() + 4, b.begin() + 26), "serialization::archive");
+    EXPECT_EQ(std::string(b.begin() + 103, b.begin() + 106), "abc");
+    EXPECT_EQ(b[136], 'x');
+    struct Field {
+        std::size_t at;
+        int width;  // 1 or 4 bytes
+        std::uint32_t value;
+    } fields[] = {
+        {0, 4, 22},  {26, 1, 7},   {27, 1, 4},   {28, 1, 4},   {29, 1, 4},  {30, 1, 8},  {31, 4, 1},
+        // intMap: class information, count, item version, pair class information, key, value
+        {35, 1, 0},  {36, 1, 0},   {37, 4, 1},   {41, 4, 0},   {45, 1, 0},  {46, 1, 0},  {47, 4, 7},
+        {51, 4, 0xfffffffdu},
+        // intVectorMap: the list is a count and the integers only
+        {55, 1, 0},  {56, 1, 0},   {57, 4, 1},   {61, 4, 0},   {65, 1, 0},  {66, 1, 0},  {67, 4, 8},
+        {71, 4, 2},  {75, 4, 10},  {79, 4, 11},
+        // stringMap: length and bytes, no terminator
+        {83, 1, 0},  {84, 1, 0},   {85, 4, 1},   {89, 4, 0},   {93, 1, 0},  {94, 1, 0},  {95, 4, 9},
+        {99, 4, 3},
+        // stringVectorMap: the list's class information before the first list only
+        {106, 1, 0}, {107, 1, 0},  {108, 4, 2},  {112, 4, 0},  {116, 1, 0}, {117, 1, 0}, {118, 4, 1},
+        {122, 1, 0}, {123, 1, 0},  {124, 4, 1},  {128, 4, 0},  {132, 4, 1}, {137, 4, 2}, {141, 4, 0},
+        {145, 4, 0},
+    };
+    for (const Field& f : fields)
+        EXPECT_EQ(f.width == 1 ? b[f.at] : u32(f.at), f.value) << "offset " << f.at;
+    UserData back;
+    ASSERT_TRUE(decodeSettings(b.data(), b.size(), back));
+    EXPECT_EQ(encodeSettings(back), b);
+    datakit::SettingsMaps m;
+    m.ints = d.intMap;
+    m.intVectors = d.intVectorMap;
+    m.strings = d.stringMap;
+    m.stringVectors = d.stringVectorMap;
+    EXPECT_EQ(datakit::settingsFile(m), b);
+}
+
 TEST(SettingsCodec, EveryTruncationIsRejected) {
     const Bytes rich = datakit::settingsFile(richMaps());
     for (std::size_t cut = 0; cut < rich.size(); ++cut) {

@@ -1,4 +1,5 @@
 // An animation drawn on a real context: the first layer of the file covers the others.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -64,6 +65,22 @@ TEST_P(AnimationGl, FirstLayerIsOnTop) {
 }
 
 // Menu flags (screen space, no depth or alpha test) and the plain batch flags.
+// A draw leaves the ordinary blend function set even when no layer is additive.
+TEST_P(AnimationGl, DrawLeavesOrdinaryBlend) {
+    win.beginFrame();
+    AESprite s("game/data/compress/xml_bin/pair.bin", true);
+    s.setRenderFlags(GetParam());
+    s.playing_ = 1;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    s.draw();
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+    batch->flush();
+}
+
 INSTANTIATE_TEST_SUITE_P(Flags, AnimationGl, ::testing::Values(7u, 0u));
 
 }  // namespace
