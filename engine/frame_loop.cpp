@@ -164,10 +164,10 @@ bool toggleFullscreen() {
         createGameWindow(*g_window, g_windowed != 0, false);
         initGLState();
     }
+    // The projection is for the mode just entered, so the flip comes first.
+    g_windowed = g_windowed ? 0 : 1;
     updateProjection();
     initGame();
-    g_windowed = g_windowed ? 0 : 1;
-    if (g_window) updateProjection();
     if (g_loop) {
         g_loop->onWindowRecreated(g_window);
         g_loop->startSettling();
