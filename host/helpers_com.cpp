@@ -4,8 +4,10 @@
 //     -> hr, result, result type (VT_* number), argument-error index
 //     An argument is a number (VT_R8), string (VT_BSTR), boolean (VT_BOOL), light
 //     userdata (VT_DISPATCH) or a table {vt = "i4" | "i2" | "ui1" | "r4" | "cy" | "bstr"
-//     | "bool" | "dispatch" | "bstr_ref" | "dispatch_ref" | "i4_ref" | "empty" | "null",
-//     value = ...}.
+//     | "bool" | "dispatch" | "bstr_ref" | "dispatch_ref" | "i4_ref" | "r8_ref" | "bool_ref"
+//     | "variant_ref" | "array" | "array_ref" | "empty" | "null", value = ...}; a
+//     "variant_ref" points to a VARIANT made of its value as an argument of its own, an
+//     array holds the numbers of its value table (VT_ARRAY | VT_VARIANT).
 //   host.ComAddRef(p) / host.ComRelease(p) -> the new count
 //   host.ComQueryInterface(p, "IUnknown" | "IDispatch" | "IDataObject" | "IDropTarget")
 //     -> hr, pointer
@@ -76,18 +78,47 @@ struct RefStore {
     std::vector<BSTR> bstrs;
     std::vector<IDispatch*> disps;
     std::vector<LONG> longs;
+    std::vector<double> doubles;
+    std::vector<VARIANT_BOOL> bools;
+    std::vector<VARIANT> variants;
+    std::vector<SAFEARRAY*> arrays;
     RefStore()
     {
         bstrs.reserve(64);
         disps.reserve(64);
         longs.reserve(64);
+        doubles.reserve(64);
+        bools.reserve(64);
+        variants.reserve(64);
+        arrays.reserve(64);
     }
     ~RefStore()
     {
         for (BSTR b : bstrs)
             SysFreeString(b);
+        for (VARIANT& v : variants)
+            VariantClear(&v);
+        for (SAFEARRAY* a : arrays)
+            SafeArrayDestroy(a);
     }
 };
+
+// A one-dimensional array of VT_R8 VARIANTs holding the numbers of the table at index.
+SAFEARRAY* makeArray(lua_State* L, int index)
+{
+    int n = lua_istable(L, index) ? static_cast<int>(lua_objlen(L, index)) : 0;
+    SAFEARRAY* a = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(n));
+    for (LONG i = 0; a && i < n; ++i) {
+        lua_rawgeti(L, index, static_cast<int>(i + 1));
+        VARIANT e;
+        VariantInit(&e);
+        V_VT(&e) = VT_R8;
+        V_R8(&e) = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        SafeArrayPutElement(a, &i, &e);
+    }
+    return a;
+}
 
 // The Lua value at index as a VARIANT (VT_EMPTY for what has no form).
 void toVariant(lua_State* L, int index, VARIANT& v, RefStore& store)
@@ -159,6 +190,27 @@ void toVariant(lua_State* L, int index, VARIANT& v, RefStore& store)
         store.longs.push_back(static_cast<LONG>(lua_tointeger(L, value)));
         V_VT(&v) = VT_I4 | VT_BYREF;
         V_I4REF(&v) = &store.longs.back();
+    } else if (vt == "r8_ref") {
+        store.doubles.push_back(lua_tonumber(L, value));
+        V_VT(&v) = VT_R8 | VT_BYREF;
+        V_R8REF(&v) = &store.doubles.back();
+    } else if (vt == "bool_ref") {
+        store.bools.push_back(lua_toboolean(L, value) ? VARIANT_TRUE : VARIANT_FALSE);
+        V_VT(&v) = VT_BOOL | VT_BYREF;
+        V_BOOLREF(&v) = &store.bools.back();
+    } else if (vt == "variant_ref") {
+        VARIANT inner;
+        toVariant(L, value, inner, store);
+        store.variants.push_back(inner);
+        V_VT(&v) = VT_VARIANT | VT_BYREF;
+        V_VARIANTREF(&v) = &store.variants.back();
+    } else if (vt == "array") {
+        V_VT(&v) = VT_ARRAY | VT_VARIANT;
+        V_ARRAY(&v) = makeArray(L, value);
+    } else if (vt == "array_ref") {
+        store.arrays.push_back(makeArray(L, value));
+        V_VT(&v) = VT_ARRAY | VT_VARIANT | VT_BYREF;
+        V_ARRAYREF(&v) = &store.arrays.back();
     } else if (vt == "null") {
         V_VT(&v) = VT_NULL;
     }

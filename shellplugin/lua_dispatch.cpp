@@ -17,9 +17,19 @@ const DISPID kAttachEvent = 1;
 const DISPID kDetachEvent = 2;
 const DISPID kUnregisterFunction = 3;
 
-// A string argument, by value or by reference; false for any other type.
-bool argString(const VARIANT& v, std::wstring& out)
+// The VARIANT a by-reference VARIANT argument points to (one level); the argument
+// itself otherwise.
+const VARIANT& argValue(const VARIANT& v)
 {
+    if (V_VT(&v) == (VT_VARIANT | VT_BYREF) && V_VARIANTREF(&v) && !(V_VT(V_VARIANTREF(&v)) & VT_BYREF))
+        return *V_VARIANTREF(&v);
+    return v;
+}
+
+// A string argument, by value or by reference; false for any other type.
+bool argString(const VARIANT& arg, std::wstring& out)
+{
+    const VARIANT& v = argValue(arg);
     BSTR s = nullptr;
     if (V_VT(&v) == VT_BSTR)
         s = V_BSTR(&v);
@@ -32,8 +42,9 @@ bool argString(const VARIANT& v, std::wstring& out)
 }
 
 // A dispatch argument, by value or by reference; null for any other type.
-IDispatch* argDispatch(const VARIANT& v)
+IDispatch* argDispatch(const VARIANT& arg)
 {
+    const VARIANT& v = argValue(arg);
     if (V_VT(&v) == VT_DISPATCH)
         return V_DISPATCH(&v);
     if (V_VT(&v) == (VT_DISPATCH | VT_BYREF) && V_DISPATCHREF(&v))
@@ -41,8 +52,9 @@ IDispatch* argDispatch(const VARIANT& v)
     return nullptr;
 }
 
-bool isDispatchArg(const VARIANT& v)
+bool isDispatchArg(const VARIANT& arg)
 {
+    const VARIANT& v = argValue(arg);
     return V_VT(&v) == VT_DISPATCH || V_VT(&v) == (VT_DISPATCH | VT_BYREF);
 }
 
@@ -98,6 +110,61 @@ bool LuaToVariant(lua_State* L, int index, VARIANT* v)
         return false;
     }
 }
+
+namespace {
+
+// The types VariantToLua converts: the number types, strings and booleans.
+bool isLuaValueType(VARTYPE vt)
+{
+    switch (vt) {
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_CY:
+    case VT_DECIMAL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_BSTR:
+    case VT_BOOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An Invoke argument as a value of its own: script engines pass variables by
+// reference (VT_BYREF with the variable's VARIANT, or with a typed pointer), and
+// the value they point to is what the Lua function gets. One level only; any
+// other by-reference type is copied as it is and fails its conversion later.
+HRESULT copyArgument(VARIANT* out, const VARIANT* in)
+{
+    VARIANT* src = const_cast<VARIANT*>(in);
+    VARTYPE vt = V_VT(in);
+    if (!(vt & VT_BYREF))
+        return VariantCopy(out, src);
+    VARTYPE base = static_cast<VARTYPE>(vt & ~VT_BYREF);
+    if (base == VT_VARIANT) {
+        const VARIANT* inner = V_VARIANTREF(in);
+        if (!inner)
+            return E_INVALIDARG;
+        if (V_VT(inner) & VT_BYREF)
+            return DISP_E_TYPEMISMATCH;
+        return VariantCopy(out, const_cast<VARIANT*>(inner));
+    }
+    if (isLuaValueType(base)) {
+        if (!V_BYREF(in))
+            return E_INVALIDARG;
+        return VariantCopyInd(out, src);
+    }
+    return VariantCopy(out, src);
+}
+
+} // namespace
 
 bool VariantToLua(const VARIANT* v, lua_State* L)
 {
@@ -486,7 +553,7 @@ HRESULT STDMETHODCALLTYPE CLuaDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DI
                     VariantInit(&v);
                 bool copied = true;
                 for (UINT i = 0; i < params->cArgs; ++i) {
-                    if (FAILED(VariantCopy(&args[i], &params->rgvarg[params->cArgs - 1 - i])))
+                    if (FAILED(copyArgument(&args[i], &params->rgvarg[params->cArgs - 1 - i])))
                         copied = false;
                 }
                 VARIANT combined;

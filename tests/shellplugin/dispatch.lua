@@ -113,6 +113,68 @@ test("an argument without a Lua form fails the call before any function runs", f
   host.ComRelease(p)
 end)
 
+test("arguments by reference reach Lua as the values they point to", function()
+  local d = F:CreateLuaDispatch()
+  local seen
+  d:RegisterFunction("Add", function(a, b)
+    seen = {type(a), a, type(b), b}
+    if type(a) == "string" then return a .. tostring(b) end
+    if type(a) == "boolean" then return not a end
+    return a + b
+  end)
+  local p = d:GetDispatch()
+  local _, id = host.ComIds(p, "Add")
+  local cases = {
+    -- what, by value, by reference
+    {"variable holding a number", 1.5, {vt = "variant_ref", value = 1.5}},
+    {"variable holding a string", "ab", {vt = "variant_ref", value = "ab"}},
+    {"variable holding an i4", {vt = "i4", value = 7}, {vt = "variant_ref", value = {vt = "i4", value = 7}}},
+    {"VT_I4", {vt = "i4", value = -3}, {vt = "i4_ref", value = -3}},
+    {"VT_R8", 2.25, {vt = "r8_ref", value = 2.25}},
+    {"VT_BSTR", "grüß", {vt = "bstr_ref", value = "grüß"}},
+    {"VT_BOOL", true, {vt = "bool_ref", value = true}},
+  }
+  for _, c in ipairs(cases) do
+    seen = nil
+    local byValue = {host.ComInvoke(p, id, args(c[2], 1))}
+    local valueArgs = seen
+    seen = nil
+    local byRef = {host.ComInvoke(p, id, args(c[3], 1))}
+    expect_eq(byValue[1], S_OK, c[1] .. " by value")
+    expect_eq(byRef, byValue, c[1] .. ": same result")
+    expect_eq(seen, valueArgs, c[1] .. ": same Lua arguments")
+  end
+  seen = nil
+  local hr, result = host.ComInvoke(p, id, args({vt = "i4_ref", value = 40}, {vt = "variant_ref", value = 2}))
+  expect_eq({hr, result, seen}, {S_OK, 42, {"number", 40, "number", 2}}, "both arguments by reference")
+
+  -- What fails by value fails by reference, and nothing runs.
+  seen = nil
+  local fails = {
+    {"array", {vt = "array", value = {1, 2}}, {vt = "array_ref", value = {1, 2}}},
+    {"dispatch pointer", p, {vt = "dispatch_ref", value = p}},
+    {"variable holding a dispatch pointer", p, {vt = "variant_ref", value = p}},
+    {"variable holding an array", {vt = "array", value = {1}}, {vt = "variant_ref", value = {vt = "array", value = {1}}}},
+    {"variable holding a reference", 1, {vt = "variant_ref", value = {vt = "i4_ref", value = 1}}},
+  }
+  for _, c in ipairs(fails) do
+    if c[1] ~= "variable holding a reference" then
+      expect_eq(host.ComInvoke(p, id, args(c[2], 1)), E_FAIL, c[1] .. " by value")
+    end
+    expect_eq(host.ComInvoke(p, id, args(c[3], 1)), E_FAIL, c[1] .. " by reference")
+  end
+  expect_eq(seen, nil, "no function ran")
+
+  -- A variable naming the event and the sink of AttachEvent.
+  local sink = host.CreateSink(function() return 5 end)
+  hr = host.ComInvoke(p, 1, args({vt = "variant_ref", value = "V"}, {vt = "variant_ref", value = sink}))
+  expect_eq(hr, S_OK, "AttachEvent through variables")
+  expect_eq(d:FireEvent("V"), 5, "the sink fires")
+  d:DetachEvent("V")
+  host.ComRelease(sink)
+  host.ComRelease(p)
+end)
+
 test("a Lua error returns E_FAIL and is logged with the context CLuaEvent::Call", function()
   local d = F:CreateLuaDispatch()
   local after = 0
