@@ -166,6 +166,11 @@ float randomFloat() {
     return randomFraction(g_randomState);
 }
 
+void seedRandomFloat(std::uint32_t seed) {
+    g_randomSeeded = true;
+    g_randomState = seed;
+}
+
 float randomFraction(std::uint32_t state) {
     // A float holds 24 bits: the top few 28-bit values round up to 1, which callers use as an index.
     const float r = static_cast<float>(state & 0x0FFFFFFFu) * (1.0f / 268435456.0f);
