@@ -1,3 +1,7 @@
 #include "engine/program.h"
+#include "gameplay/game_screens.h"
 
-int main(int argc, char** argv) { return runProgram(argc, argv); }
+int main(int argc, char** argv) {
+    installGameScreens();
+    return runProgram(argc, argv);
+}

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace {

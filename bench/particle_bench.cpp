@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "render/particle_system_pool.h"
 #include "render/sprite_batch.h"
 #include "render/texture.h"

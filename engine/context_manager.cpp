@@ -1,21 +1,20 @@
 #include "engine/context_manager.h"
+#include "engine/screen_hooks.h"
 
 #include <SFML/Audio/Music.hpp>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/archive.h"
+#include "data/archive.h"
+#include "data/user_data.h"
 #include "engine/context.h"
 #include "engine/game.h"
 #include "engine/touch_registry.h"
 #include "engine/transition_screen.h"
-#include "engine/user_data.h"
-#include "gameplay/game_context.h"
-#include "menu/menu_context.h"
 #include "render/ae_sprite.h"
-#include "render/texture.h"
 #include "render/sprite_batch.h"
+#include "render/texture.h"
 
 ContextManager* g_contextManager = nullptr;
 
@@ -60,15 +59,12 @@ ContextManager::~ContextManager() {
 }
 
 qiv::Context* ContextManager::createContext(int mode, int id, const std::string& menuName) {
-    switch (mode) {
-    case kNextOnePlayerLevel: return new qiv::GameContext(id, false);
-    case kNextTwoPlayerLevel: return new qiv::GameContext(id, true);
-    default: return new qiv::MenuContext(menuName);
-    }
+    const ScreenHooks& hooks = screenHooks();
+    return hooks.makeScreen ? hooks.makeScreen(mode, id, menuName) : nullptr;
 }
 
 void ContextManager::startSplash() {
-    next_ = new qiv::MenuContext("splash_screen");
+    next_ = createContext(kNextMenu, 0, "splash_screen");
     paused_ = 1;
     inTransition_ = 1;
     transitionScreen_ = new TransitionScreen(nullptr, 0, -1);

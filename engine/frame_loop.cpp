@@ -10,23 +10,17 @@
 
 #include <cstring>
 
-#include "engine/archive.h"
+#include "data/archive.h"
+#include "data/manager_ring.h"
+#include "data/user_data.h"
 #include "engine/context_manager.h"
 #include "engine/game.h"
-#include "engine/manager_ring.h"
 #include "engine/program.h"
 #include "engine/touch_registry.h"
-#include "engine/user_data.h"
 #include "platform/platform.h"
 
 std::uint8_t g_windowed = 1;
 std::uint8_t g_active = 1;
-std::uint32_t g_gameTime = 0;
-std::int32_t g_tickLength = 0;
-std::uint32_t g_nowMs = 0;
-std::uint32_t g_prevMs = 0;
-std::uint8_t g_keyDown[kKeyCount] = {};
-std::uint8_t g_keyPressed[kKeyCount] = {};
 std::uint8_t g_quitRequested = 0;
 sf::RenderWindow* g_window = nullptr;
 DisplayState g_display;

@@ -8,17 +8,16 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/archive.h"
+#include "data/archive.h"
+#include "data/localization_manager.h"
+#include "data/save_game.h"
+#include "data/user_data.h"
 #include "engine/context.h"
 #include "engine/context_manager.h"
 #include "engine/frame_loop.h"
-#include "engine/localization_manager.h"
-#include "engine/save_game.h"
+#include "engine/screen_hooks.h"
 #include "engine/touch_registry.h"
 #include "engine/transition_screen.h"
-#include "engine/user_data.h"
-#include "gameplay/game_context.h"
-#include "gameplay/tutorial_overlay.h"
 #include "render/entity.h"
 #include "render/gl_state_cache.h"
 #include "render/matrix4.h"
@@ -77,7 +76,7 @@ void initGameData() {
     say("Setting up FBO\n");
     resetSaveGame();
     loadSaveGame();
-    createTutorialOverlay();
+    if (screenHooks().createOverlay) screenHooks().createOverlay();
     std::memset(g_keyDown, 0, sizeof g_keyDown);
     std::memset(g_keyPressed, 0, sizeof g_keyPressed);
     say("Finished init\n");
@@ -107,7 +106,7 @@ void updateGame() {
     } else {
         g_contextManager->update();
     }
-    updateTutorialOverlay();
+    if (screenHooks().updateOverlay) screenHooks().updateOverlay();
     std::memset(g_keyPressed, 0, sizeof g_keyPressed);
 }
 
@@ -116,9 +115,9 @@ void requestPause() {
     if (!cm || cm->paused_ || !cm->current_) return;
     qiv::Context* ctx = cm->current_;
     if (ctx->getType() == 2) return;
-    if (auto* play = dynamic_cast<qiv::GameContext*>(ctx)) {
-        if (play->state_ == 4) return;
-        play->setPendingMenu("in_game_menu", false);
+    if (ctx->drawKind_ == qiv::kDrawPlayScreen) {
+        if (ctx->state_ == 4) return;
+        ctx->setPendingMenu("in_game_menu", false);
     }
     cm->pauseCurrent();
 }
@@ -165,6 +164,11 @@ float randomFloat() {
     }
     g_randomState = g_randomState * 1103515245u + 12345u;
     return randomFraction(g_randomState);
+}
+
+void seedRandomFloat(std::uint32_t seed) {
+    g_randomSeeded = true;
+    g_randomState = seed;
 }
 
 float randomFraction(std::uint32_t state) {
@@ -218,7 +222,7 @@ void Game::draw(const float*, const float*) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             ctx->render();
         }
-        drawTutorialOverlay();
+        if (screenHooks().drawOverlay) screenHooks().drawOverlay();
     }
     if (g_spriteBatch) g_spriteBatch->flush();
     decayScreenShake();

@@ -35,5 +35,7 @@ void screenShakeOffset(float& dx, float& dy);
 void decayScreenShake();
 
 float randomFloat();
+// Fixes the generator's state, so a run of draws repeats (tests and replays).
+void seedRandomFloat(std::uint32_t seed);
 // One generator state as a float: its low 28 bits as a fraction, always below 1.
 float randomFraction(std::uint32_t state);

@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/archive.h"
+#include "data/archive.h"
+#include "data/user_data.h"
 #include "engine/frame_loop.h"
 #include "engine/game.h"
-#include "engine/user_data.h"
 #include "platform/platform.h"
 #include "render/gl_state_cache.h"
 #include "render/sound_manager.h"

@@ -1,6 +1,6 @@
 #include "engine/transition_screen.h"
 
-#include "engine/localization_manager.h"
+#include "data/localization_manager.h"
 #include "render/ae_sprite.h"
 #include "render/raster_font.h"
 #include "render/sprite_batch.h"

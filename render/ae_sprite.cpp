@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/frame_loop.h"
+#include "data/clock_and_input.h"
 #include "render/animation_cache.h"
 #include "render/matrix4.h"
 #include "render/sprite_batch.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/reader.h"
+#include "data/reader.h"
 
 std::vector<AnimCacheEntry*> g_animCache;
 

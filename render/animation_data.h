@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/reader.h"
-#include "engine/t_array.h"
+#include "data/reader.h"
+#include "data/t_array.h"
 
 // One 40-byte key as stored in the file.
 struct AnimKey {

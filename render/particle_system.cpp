@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "render/gl_state_cache.h"
 #include "render/matrix4.h"
 #include "render/sprite_batch.h"

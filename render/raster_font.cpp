@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "render/sprite_batch.h"
 #include "render/utf8.h"
 

@@ -2,7 +2,7 @@
 
 #include <SFML/Audio/SoundBuffer.hpp>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 
 SoundManager* g_soundManager = nullptr;
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/manager_ring.h"
+#include "data/manager_ring.h"
 #include "render/sound_handle.h"
 
 class SoundManager : public qiv_Sing::TManagerSingleton<SoundManager> {

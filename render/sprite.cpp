@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "engine/frame_loop.h"
+#include "data/clock_and_input.h"
 
 namespace {
 constexpr std::uint16_t kStripIndices[4] = {0, 1, 3, 2};

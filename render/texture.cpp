@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 
 std::deque<TextureEntry>& textureTable() {
     static std::deque<TextureEntry>* table = [] {

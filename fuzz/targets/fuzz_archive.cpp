@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     useArchiveImage(std::vector<std::uint8_t>(data, data + size));

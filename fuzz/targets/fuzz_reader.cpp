@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/reader.h"
-#include "engine/t_array.h"
+#include "data/reader.h"
+#include "data/t_array.h"
 
 namespace {
 struct Rec {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/save_game.h"
+#include "data/save_game.h"
 
 namespace {
 void roundTrip(const std::uint8_t* data, std::size_t size) {

@@ -1,7 +1,7 @@
 // The settings file: what decodes must encode to a file that decodes to the same store.
 #include <cstdint>
 
-#include "engine/settings_codec.h"
+#include "data/settings_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     UserData d;

@@ -1,7 +1,7 @@
 // The language file and the id file: the first byte picks which one the rest is.
 #include <cstdint>
 
-#include "engine/localization_manager.h"
+#include "data/localization_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

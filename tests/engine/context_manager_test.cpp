@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive.h"
+#include "data/archive.h"
+#include "data/user_data.h"
 #include "engine/context.h"
 #include "engine/frame_loop.h"
 #include "engine/game.h"
 #include "engine/transition_screen.h"
-#include "engine/user_data.h"
 #include "gameplay/game_context.h"
+#include "gameplay/game_screens.h"
 #include "menu/menu_context.h"
 #include "render/ae_sprite.h"
-#include "tools/datakit/animation_writer.h"
 #include "support/game_harness.h"
+#include "tools/datakit/animation_writer.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace {
@@ -339,6 +340,7 @@ TEST_F(ManagerTest, NextModeChoosesTheScreen) {
         bool twoPlayer;
     };
     const Case cases[] = {{0, true, false}, {1, false, false}, {2, true, true}, {7, false, false}, {-1, false, false}};
+    installGameScreens();
     for (const Case& c : cases) {
         qiv::Context* made = ContextManager::createContext(c.mode, 12, "options");
         auto* play = dynamic_cast<qiv::GameContext*>(made);

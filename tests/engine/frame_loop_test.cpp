@@ -1,11 +1,11 @@
 #include <SFML/Window/Keyboard.hpp>
 #include <gtest/gtest.h>
 
+#include "data/user_data.h"
 #include "engine/frame_loop.h"
 #include "engine/game.h"
 #include "engine/program.h"
 #include "engine/touch_registry.h"
-#include "engine/user_data.h"
 #include "support/game_harness.h"
 #include "support/touch_probe.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "data/manager_ring.h"
 #include "engine/context.h"
 #include "engine/context_manager.h"
 #include "engine/game.h"
-#include "engine/manager_ring.h"
 #include "engine/touch_registry.h"
 #include "gameplay/game_context.h"
 #include "support/game_harness.h"

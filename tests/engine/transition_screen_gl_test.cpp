@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive.h"
-#include "engine/localization_manager.h"
+#include "data/archive.h"
+#include "data/localization_manager.h"
 #include "engine/transition_screen.h"
 #include "render/sprite_batch.h"
 #include "render/texture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/localization_manager.h"
+#include "data/localization_manager.h"
 #include "tools/datakit/text_writer.h"
 
 namespace {

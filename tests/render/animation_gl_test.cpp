@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "render/ae_sprite.h"
 #include "render/sprite_batch.h"
 #include "render/support/gl_harness.h"

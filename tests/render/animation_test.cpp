@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive.h"
-#include "engine/frame_loop.h"
-#include "engine/reader.h"
+#include "data/archive.h"
+#include "data/clock_and_input.h"
+#include "data/reader.h"
 #include "render/ae_sprite.h"
 #include "render/animation_cache.h"
 #include "render/sprite_batch.h"

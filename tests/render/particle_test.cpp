@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "render/entity.h"
 #include "render/particle_system.h"
 #include "render/particle_system_pool.h"

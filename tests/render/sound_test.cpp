@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "render/matrix4.h"
 #include "render/sound.h"
 #include "render/sound_manager.h"

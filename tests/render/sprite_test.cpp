@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/frame_loop.h"
+#include "data/clock_and_input.h"
 #include "render/sprite.h"
 #include "render/sprite_batch.h"
 

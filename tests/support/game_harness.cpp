@@ -8,6 +8,7 @@
 #include "engine/context_manager.h"
 #include "engine/game.h"
 #include "engine/program.h"
+#include "gameplay/game_screens.h"
 
 namespace testsupport {
 
@@ -25,6 +26,7 @@ void resetLoopGlobals() {
 }
 
 GameHarness::GameHarness(HarnessOptions options) {
+    installGameScreens();
     previous_ = platform::install(&platform_);
     resetLoopGlobals();
     measureDesktop();

@@ -1,6 +1,6 @@
 #include "render/support/test_archive.h"
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace rendertest {

@@ -1,10 +1,10 @@
-#include "engine/save_game.h"
+#include "data/save_game.h"
 
 #include <boost/crc.hpp>
 #include <cstdio>
 #include <cstring>
 
-#include "engine/user_data.h"
+#include "data/user_data.h"
 #include "platform/platform.h"
 
 SaveGame g_saveGame;

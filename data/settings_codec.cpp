@@ -1,4 +1,4 @@
-#include "engine/settings_codec.h"
+#include "data/settings_codec.h"
 
 #include <cstring>
 

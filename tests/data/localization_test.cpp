@@ -1,10 +1,10 @@
-#include "engine/localization_manager.h"
+#include "data/localization_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 #include "tools/datakit/text_writer.h"
 #include "tools/datakit/zip_writer.h"
 

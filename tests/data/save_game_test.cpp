@@ -1,4 +1,4 @@
-#include "engine/save_game.h"
+#include "data/save_game.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

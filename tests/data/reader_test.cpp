@@ -1,4 +1,4 @@
-#include "engine/reader.h"
+#include "data/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/archive.h"
-#include "engine/reader_facade.h"
-#include "engine/t_array.h"
+#include "data/archive.h"
+#include "data/reader_facade.h"
+#include "data/t_array.h"
 #include "tools/datakit/bin_writer.h"
 #include "tools/datakit/zip_writer.h"
 

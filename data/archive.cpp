@@ -1,4 +1,4 @@
-#include "engine/archive.h"
+#include "data/archive.h"
 
 #include <minizip/unzip.h>
 

@@ -1,10 +1,10 @@
-#include "engine/reader.h"
+#include "data/reader.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 
 namespace FS {
 

@@ -1,4 +1,4 @@
-#include "engine/manager_ring.h"
+#include "data/manager_ring.h"
 
 qiv_Sing::ManagerBase* g_managers = nullptr;
 

@@ -1,9 +1,9 @@
-#include "engine/localization_manager.h"
+#include "data/localization_manager.h"
 
 #include <cstdio>
 #include <string>
 
-#include "engine/reader.h"
+#include "data/reader.h"
 
 LocalizationManager* g_localizationManager = nullptr;
 

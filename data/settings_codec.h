@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/user_data.h"
+#include "data/user_data.h"
 
 std::vector<std::uint8_t> encodeSettings(const UserData& data);
 // False on any fault of the bytes (signature, version, sizes, truncation, lying counts);

@@ -1,4 +1,4 @@
-#include "engine/user_data.h"
+#include "data/user_data.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/settings_codec.h"
+#include "data/settings_codec.h"
 #include "platform/platform.h"
 
 UserDataFile* g_userData = nullptr;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/reader_facade.h"
+#include "data/reader_facade.h"
 
 class LocalizationManager {
 public:

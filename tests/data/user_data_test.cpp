@@ -1,4 +1,4 @@
-#include "engine/user_data.h"
+#include "data/user_data.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/settings_codec.h"
+#include "data/settings_codec.h"
 #include "support/temp_dir.h"
 #include "tools/datakit/settings_writer.h"
 #include "tools/datakit/zip_writer.h"

@@ -1,8 +1,8 @@
-#include "engine/reader_facade.h"
+#include "data/reader_facade.h"
 
 #include <cstring>
 
-#include "engine/archive.h"
+#include "data/archive.h"
 
 FileReaderFacade::~FileReaderFacade() = default;
 bool FileReaderFacade::open(const char*) { return false; }

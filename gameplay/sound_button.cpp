@@ -1,0 +1,3 @@
+#include "gameplay/sound_button.h"
+
+std::int32_t g_difficulty = 0;
