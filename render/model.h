@@ -1,45 +1,18 @@
 #pragma once
-// Small textured triangle meshes (balls, butterflies, doors, gears) read from the model
-// files and queued through the sprite batch.
+// Small textured triangle meshes (balls, butterflies, doors, gears) built from model
+// records and queued through the sprite batch.
 #include <GL/gl.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "data/int_list_record.h"
-#include "data/reader.h"
 #include "data/t_array.h"
 #include "render/drawable.h"
 #include "render/matrix4.h"
+#include "render/model_data.h"
 #include "render/sprite_batch.h"
 #include "render/texture.h"
-
-struct ModelFileVertex {
-    float x = 0, y = 0, z = 0;
-    float u = 0, v = 0;      // 0..1 across the texture, v growing upwards
-    std::uint32_t color = 0; // 0x??RRGGBB
-};
-
-struct ModelTriangle {
-    std::uint32_t index[3] = {0, 0, 0};
-};
-
-// One record of a model file.
-struct ModelData {
-    std::string textureName;
-    std::uint32_t value = 0;
-    TArray<ModelFileVertex> vertices;
-    TArray<ModelTriangle> triangles;
-    TArray<IntListRecord> groups;  // vertex indices
-
-    // One record; the old contents go first. Indices at or above the vertex count
-    // throw "Invalid Data".
-    void read(FS::Reader& reader);
-};
-
-// A whole model file: count, records, realign.
-void readModelData(TArray<ModelData>& out, FS::Reader& reader);
 
 class Model : public Drawable {
 public:
