@@ -201,7 +201,7 @@ public:
 #undef IOSSHELL_DECLARE_PURE
 };
 
-class COSShell : public IOSShell {
+class COSShell final : public IOSShell {
 public:
     // Frees the process-wide state of the area functions (defined with them).
     ~COSShell() override;

@@ -59,6 +59,22 @@ void pushWide(lua_State* L, const wchar_t* s)
     PushUtf16AsUtf8(L, s, s ? std::wcslen(s) : 0);
 }
 
+// The tail of a text that starts at part (a pointer into it, as the find functions
+// return), or "" for null.
+void pushTail(lua_State* L, const CWideText& text, const wchar_t* part)
+{
+    const wchar_t* end = text.c_str() + text.size();
+    if (!part || part < text.c_str() || part > end) {
+        pushWide(L, part);
+        return;
+    }
+    // Up to the first NUL, as the system function saw it.
+    const wchar_t* stop = part;
+    while (stop < end && *stop)
+        ++stop;
+    PushUtf16AsUtf8(L, part, static_cast<size_t>(stop - part));
+}
+
 bool containsAny(const CWideText& text, const AsciiSet& set)
 {
     const wchar_t* s = text.c_str();
@@ -153,7 +169,7 @@ int OSShell_PathFindFileName(lua_State* L)
     Utf8Arg path = checkUtf8(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
-        pushWide(L, self->PathFindFileName(wide.c_str()));
+        pushTail(L, wide, self->PathFindFileName(wide.c_str()));
         return 1;
     });
 }
@@ -233,7 +249,7 @@ int OSShell_PathFindExtension(lua_State* L)
     Utf8Arg path = checkUtf8(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
-        pushWide(L, self->PathFindExtension(wide.c_str()));
+        pushTail(L, wide, self->PathFindExtension(wide.c_str()));
         return 1;
     });
 }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <climits>
 #include <cwchar>
 
@@ -127,8 +126,13 @@ CWideText::CWideText(const char* s, size_t len)
     if (!usable(s, len))
         return;
     if (len < kStackUnits) {
-        if (isAscii(s, len)) {
-            std::copy(s, s + len, stack_);
+        // Copied while it is ASCII, in the one pass over the text.
+        size_t i = 0;
+        while (i < len && static_cast<unsigned char>(s[i]) < 0x80) {
+            stack_[i] = static_cast<wchar_t>(s[i]);
+            ++i;
+        }
+        if (i == len) {
             n_ = len;
             stack_[n_] = L'\0';
             return;
@@ -157,8 +161,12 @@ void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len)
     }
     if (len * 3 <= kStackBytes) {
         char buf[kStackBytes];
-        if (isAscii(s, len)) {
-            std::copy(s, s + len, buf);
+        size_t i = 0;
+        while (i < len && s[i] < 0x80) {
+            buf[i] = static_cast<char>(s[i]);
+            ++i;
+        }
+        if (i == len) {
             lua_pushlstring(L, buf, len);
             return;
         }
