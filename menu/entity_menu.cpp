@@ -6,8 +6,11 @@
 #include "menu/menu_button_element.h"
 #include "menu/menu_element.h"
 #include "menu/menu_functor.h"
+#include "menu/menu_splash_element.h"
 #include "menu/menu_sprite_element.h"
 #include "menu/menu_text_element.h"
+#include "menu/menu_timer_element.h"
+#include "menu/menu_tutorial_element.h"
 
 namespace qiv {
 
@@ -62,9 +65,14 @@ void EntityMenu::build(const MenuDescription& d, bool requireArming) {
     // 15 dialogs, 16 credits: not built yet.
     buildAll<MenuPlayerUpgradeLevel>(this, e, d.upgradeLevels);
     buildAll<MenuHighscoreTable>(this, e, d.highscores);
-    // 19 timers, 20 counter panels, 21 tutorial ids, 22 selection boxes, 23 gears, 24 doors: not built yet.
+    buildAll<MenuTimerElement>(this, e, d.timers);
+    // 20 counter panels: not built yet.
+    for (std::uint32_t id : d.tutorialIds)
+        if (MenuTutorialElement::validHint(id)) e.push_back(new MenuTutorialElement(this, static_cast<std::int32_t>(id)));
+    // 22 selection boxes, 23 gears, 24 doors: not built yet.
     buildAll<MenuFloatImageElement>(this, e, d.floatImages);
-    // 26 splashes, 27 check boxes: not built yet.
+    buildAll<MenuSplashElement>(this, e, d.splashes);
+    // 27 check boxes: not built yet.
     buildAll<MenuBackgroundElement>(this, e, d.backgrounds);
 }
 
