@@ -10,6 +10,7 @@
 #include "menu/menu_sprite_element.h"
 #include "menu/menu_text_element.h"
 #include "menu/menu_timer_element.h"
+#include "menu/menu_title_text_element.h"
 #include "menu/menu_tutorial_element.h"
 
 namespace qiv {
@@ -52,7 +53,7 @@ void EntityMenu::build(const MenuDescription& d, bool requireArming) {
     std::vector<MenuElement*>& e = elements_;
     // 1 scrollable areas: not built yet.
     buildAll<MenuMapElement>(this, e, d.maps);
-    // 3 title texts: not built yet.
+    buildAll<MenuTitleTextElement>(this, e, d.titleTexts);
     buildAll<MenuSpriteElement>(this, e, d.sprites);
     // 5 counter texts: not built yet.
     buildAll<MenuClippedSprite>(this, e, d.clippedSprites);
