@@ -179,6 +179,15 @@ TEST_F(ParticleFixture, DepthSortIsByExactDistance) {
                                            s->particles_[i].y * s->particles_[i].y) * 10.0f) / 10.0f);
     EXPECT_EQ(got, (std::vector<float>{0.0f, 3.0f, 10.2f, 10.2f, 10.5f, 10.9f}));
 
+    // A particle whose position is not a number goes last and leaves the order of the rest.
+    s->particles_[1].x = std::nanf("");
+    s->simulate(0.0f);
+    ASSERT_EQ(s->liveCount_, 6);
+    EXPECT_TRUE(std::isnan(s->particles_[5].x));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LE(s->particles_[i - 1].x * s->particles_[i - 1].x + s->particles_[i - 1].y * s->particles_[i - 1].y,
+                  s->particles_[i].x * s->particles_[i].x + s->particles_[i].y * s->particles_[i].y);
+
     // A full system of random particles stays sorted step after step.
     PsiFile spray = burst(20000);
     spray.settings.speedMin = 0.1f;
@@ -274,7 +283,7 @@ TEST_F(ParticleFixture, ClipPolygonHidesParticlesOutsideIt) {
     // Inside the triangle (0,0) (100,0) (0,100) after the offset of 10: (20,10), (70,20), (55,30).
     EXPECT_EQ(quads(), 3);
     EXPECT_EQ(batch->slotsInUse(), 1);
-    batch->findSlot(tex.glTexture_, Fx::kParticleAdditiveFlags);  // no depth test or writes, additive
+    batch->findSlot(tex.glTexture_, Fx::kParticleAdditiveFlags);  // depth test without writes, additive
     EXPECT_EQ(batch->slotsInUse(), 1);  // the pair was there already
 
     // Two points clip nothing.
@@ -284,7 +293,7 @@ TEST_F(ParticleFixture, ClipPolygonHidesParticlesOutsideIt) {
     s->additive_ = 0;
     s->render();
     EXPECT_EQ(quads(), 6);
-    batch->findSlot(tex.glTexture_, 0x12);
+    batch->findSlot(tex.glTexture_, Fx::kParticleFlags);
     EXPECT_EQ(batch->slotsInUse(), 1);
     EXPECT_EQ(s->clipPolygon_.size(), 2u);
 }
