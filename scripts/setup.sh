@@ -14,7 +14,7 @@ packages=(
   libtheora-dev libvorbis-dev libogg-dev libopenal-dev libgl-dev libx11-dev
   libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps imagemagick libgl1-mesa-dri
+  xvfb xauth x11-apps xdotool imagemagick libgl1-mesa-dri
   g++-mingw-w64-i686 binutils-mingw-w64-i686 dpkg-dev
   wine wine32:i386
 )

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,12 @@ public:
         if (queue.empty()) return false;
         out = queue.front();
         queue.pop_front();
+        if (onDeliver) onDeliver(out);
         return true;
     }
     std::deque<GameEvent> queue;
+    // Sees every event as the frame loop takes it (input logs).
+    std::function<void(const GameEvent&)> onDeliver;
 };
 
 struct HarnessOptions {
@@ -72,6 +76,7 @@ public:
     FakePlatform& platform() { return platform_; }
     FrameLoop& loop() { return *loop_; }
     sf::RenderWindow* window() { return window_.get(); }
+    QueueEvents& events() { return events_; }
 
     // Advances the injected wall clock.
     void advance(std::uint32_t ms) { platform_.nowMs += ms; }
