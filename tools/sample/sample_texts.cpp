@@ -47,6 +47,11 @@ datakit::TextTable sampleTexts() {
         t.setAt(static_cast<std::uint16_t>(109 + n), "tutorial_" + std::to_string(n),
                 Texts{text, text, text, text, text});
     }
+    // The results screen: the unlock caption and the score panels' headings.
+    t.setAt(122, "hud_new_wobblom", Texts{"New wobblom!", "Nouveau wobblom !", "Neuer Wobblom!", "Nuovo wobblom!", "Nuevo wobblom!"});
+    t.setAt(135, "hud_this_run", Texts{"This run", "Cette partie", "Diese Runde", "Questa partita", "Esta partida"});
+    t.setAt(136, "hud_player_one", Texts{"Player 1", "Joueur 1", "Spieler 1", "Giocatore 1", "Jugador 1"});
+    t.setAt(137, "hud_player_two", Texts{"Player 2", "Joueur 2", "Spieler 2", "Giocatore 2", "Jugador 2"});
     return t;
 }
 
