@@ -16,9 +16,13 @@
 #include "menu/menu_scrollable_element.h"
 #include "menu/menu_selection_box_element.h"
 #include "menu/menu_slider_element.h"
+#include "menu/menu_splash_element.h"
 #include "menu/menu_sprite_element.h"
 #include "menu/menu_text_element.h"
+#include "menu/menu_timer_element.h"
+#include "menu/menu_title_text_element.h"
 #include "menu/menu_tree_button_element.h"
+#include "menu/menu_tutorial_element.h"
 #include "menu/menu_wobblom_button_element.h"
 
 namespace qiv {
@@ -64,7 +68,7 @@ void EntityMenu::build(const MenuDescription& d, bool requireArming) {
     std::vector<MenuElement*>& e = elements_;
     buildAll<MenuScrollableElement>(this, e, d.scrollables, owner_);
     buildAll<MenuMapElement>(this, e, d.maps);
-    // 3 title texts: not built yet.
+    buildAll<MenuTitleTextElement>(this, e, d.titleTexts);
     buildAll<MenuSpriteElement>(this, e, d.sprites);
     buildAll<MenuBFTextElement>(this, e, d.counterTexts);
     buildAll<MenuClippedSprite>(this, e, d.clippedSprites);
@@ -80,14 +84,15 @@ void EntityMenu::build(const MenuDescription& d, bool requireArming) {
     buildAll<MenuCreditsElement>(this, e, d.credits);
     buildAll<MenuPlayerUpgradeLevel>(this, e, d.upgradeLevels);
     buildAll<MenuHighscoreTable>(this, e, d.highscores);
-    // 19 timers: not built yet.
+    buildAll<MenuTimerElement>(this, e, d.timers);
     buildAll<MenuBFHUD>(this, e, d.counterPanels, false);
-    // 21 tutorial ids: not built yet.
+    for (std::uint32_t id : d.tutorialIds)
+        if (MenuTutorialElement::validHint(id)) e.push_back(new MenuTutorialElement(this, static_cast<std::int32_t>(id)));
     buildAll<MenuSelectionBoxElement>(this, e, d.selectionBoxes);
     buildAll<MenuGearElement>(this, e, d.gears);
     buildAll<MenuDoorElement>(this, e, d.doors);
     buildAll<MenuFloatImageElement>(this, e, d.floatImages);
-    // 26 splashes: not built yet.
+    buildAll<MenuSplashElement>(this, e, d.splashes);
     buildAll<MenuCheckBox>(this, e, d.checkBoxes);
     buildAll<MenuBackgroundElement>(this, e, d.backgrounds);
 }
