@@ -17,6 +17,7 @@
 #include "render/particle_system.h"
 #include "render/particle_system_info.h"
 #include "render/sound_manager.h"
+#include "support/screen_services.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/psi_writer.h"
 #include "tools/datakit/vorbis_writer.h"
@@ -57,24 +58,13 @@ std::uint32_t seedForHighDraw() {
     }
 }
 
-class Butterflies : public ::testing::Test {
+class Butterflies : public gameplaytest::ScreenServices {
 protected:
     void SetUp() override {
-        g_tickLength = 4;
-        g_gameTime = 10000;
-        resetTouchRegistry();
         installButterflyArchive(0.1f);
-        g_soundManager = new SoundManager;
-        g_contextManager = new ContextManager;
+        ScreenServices::SetUp();
+        g_gameTime = 10000;
         seedRandomFloat(7);
-    }
-    void TearDown() override {
-        delete g_contextManager;
-        g_contextManager = nullptr;
-        delete g_soundManager;
-        g_soundManager = nullptr;
-        clearTouchRegistry();
-        closeArchive();
     }
     // A running stand-in play screen as the current screen.
     qiv::GameContext* playScreen() {

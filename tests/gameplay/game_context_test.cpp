@@ -14,6 +14,7 @@
 #include "gameplay/game_context.h"
 #include "menu/menu_context.h"
 #include "render/sound_manager.h"
+#include "support/screen_services.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/vorbis_writer.h"
 #include "tools/datakit/zip_writer.h"
@@ -32,23 +33,12 @@ void installPlayArchive(bool withIcon) {
     useArchiveImage(zip.bytes());
 }
 
-class PlayScreen : public ::testing::Test {
+class PlayScreen : public gameplaytest::ScreenServices {
 protected:
     void SetUp() override {
-        g_tickLength = 4;
-        g_gameTime = 100000;
-        resetTouchRegistry();
         installPlayArchive(true);
-        g_soundManager = new SoundManager;
-        g_contextManager = new ContextManager;
-    }
-    void TearDown() override {
-        delete g_contextManager;
-        g_contextManager = nullptr;
-        delete g_soundManager;
-        g_soundManager = nullptr;
-        clearTouchRegistry();
-        closeArchive();
+        ScreenServices::SetUp();
+        g_gameTime = 100000;
     }
     // A play screen through its load, swapped in and running.
     qiv::GameContext* running(bool twoPlayer = false) {
