@@ -117,7 +117,7 @@ void GameContext::abandonLevel(const char* reason) {
     levelDirector_.reset();
 }
 
-std::int32_t GameContext::caughtCount() const { return levelDirector_ ? levelDirector_->caughtCount_ : 0; }
+std::int32_t GameContext::caughtCount() const { return levelDirector_ ? levelDirector_->caughtCount_ : looseCount_; }
 
 void GameContext::setPendingMenu(const char* menuName, bool requireArming) {
     pendingMenu_ = menuName ? menuName : "";
@@ -383,13 +383,15 @@ void GameContext::draw() {
 }
 
 void GameContext::pause() {
-    if (!levelDirector_ || levelDirector_->onLastPart()) return;
+    if (levelDirector_ && levelDirector_->onLastPart()) return;
     enterState(kContextLoaded);
     pausedAt_ = g_gameTime;
-    levelDirector_->intermission_->setTouchEnabled(0);
-    levelDirector_->scorePanelTouchState_ = levelDirector_->scorePanel1_->touchEnabled();
-    levelDirector_->scorePanel1_->setTouchEnabled(0);
-    if (BallDirector* part = levelDirector_->currentDirector()) part->pauseSounds();
+    if (levelDirector_) {
+        levelDirector_->intermission_->setTouchEnabled(0);
+        levelDirector_->scorePanelTouchState_ = levelDirector_->scorePanel1_->touchEnabled();
+        levelDirector_->scorePanel1_->setTouchEnabled(0);
+        if (BallDirector* part = levelDirector_->currentDirector()) part->pauseSounds();
+    }
     if (pauseButton_) {
         pauseButton_->setTouchEnabled(0);
         pauseButton_->touchEnded(0.0f, 0.0f);
@@ -401,11 +403,13 @@ void GameContext::pause() {
 }
 
 void GameContext::resume() {
-    if (!levelDirector_ || levelDirector_->onLastPart()) return;
+    if (levelDirector_ && levelDirector_->onLastPart()) return;
     std::swap(state_, previousState_);
-    levelDirector_->intermission_->setTouchEnabled(1);
-    levelDirector_->scorePanel1_->setTouchEnabled(levelDirector_->scorePanelTouchState_ ? 1 : 0);
-    if (BallDirector* part = levelDirector_->currentDirector()) {
+    if (levelDirector_) {
+        levelDirector_->intermission_->setTouchEnabled(1);
+        levelDirector_->scorePanel1_->setTouchEnabled(levelDirector_->scorePanelTouchState_ ? 1 : 0);
+    }
+    if (BallDirector* part = levelDirector_ ? levelDirector_->currentDirector() : nullptr) {
         // The level stood still while the game time ran on: its pending notes move on with it,
         // so that nothing expires and the presses at the visible landings still hit.
         const std::uint32_t paused = g_gameTime - pausedAt_;
@@ -427,10 +431,10 @@ void GameContext::hidePauseButton() {
 }
 
 void GameContext::onButterflyCaught() {
-    if (!levelDirector_) return;
-    ++levelDirector_->caughtCount_;
+    std::int32_t& count = levelDirector_ ? levelDirector_->caughtCount_ : looseCount_;
+    ++count;
     if (butterflyIcon_) butterflyIcon_->flash_ = 1.0f;
-    showCount(levelDirector_->caughtCount_);
+    showCount(count);
 }
 
 void GameContext::playPickupSound() {

@@ -55,7 +55,7 @@ public:
     // The results screen takes the pause button away.
     void hidePauseButton();
 
-    // The level's caught-butterfly counter (0 without a level).
+    // The level's caught-butterfly counter.
     std::int32_t caughtCount() const;
     // HUD rows move to the middle of the screen in two-player play.
     float hudOffset() const { return playMode_ == 1 ? 359.0f : 0.0f; }
@@ -85,6 +85,8 @@ public:
     // 0 one player, 1 two players (the base's mode_ is the manager's next mode).
     std::int32_t playMode_ = 0;
     std::int32_t levelId_ = 0;
+    // Catches counted while there is no level (a screen that is about to leave).
+    std::int32_t looseCount_ = 0;
     // When the current pause began, to move the pending notes on by the time paused.
     std::uint32_t pausedAt_ = 0;
 

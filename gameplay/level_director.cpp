@@ -44,13 +44,6 @@ std::unique_ptr<Sprite> screenSprite(const std::string& image, std::uint32_t fla
 
 void playEffect(Sound& sound) { sound.play(false, 1.0f); }
 
-template <class Record, class Read>
-void LevelDirector::readDataFile(const std::string& path, Record& out, Read read) {
-    fileInUse_ = path;
-    FS::ReaderFile r(path.c_str());
-    read(out, r);
-}
-
 LevelDirector::LevelDirector(std::int32_t mode) : mode_(mode) {
     for (std::int32_t& t : tutorialTimers_) t = -1;
     clearKeyBindings();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/reader.h"
 #include "data/t_array.h"
 #include "gameplay/level_data.h"
 #include "render/sound.h"
@@ -107,7 +108,11 @@ private:
     bool resultsDone() const;
     // Reads a whole data file through its reader into `out`, noting the file for reports.
     template <class Record, class Read>
-    void readDataFile(const std::string& path, Record& out, Read read);
+    void readDataFile(const std::string& path, Record& out, Read read) {
+        fileInUse_ = path;
+        FS::ReaderFile r(path.c_str());
+        read(out, r);
+    }
 
     std::string fileInUse_;
 };
