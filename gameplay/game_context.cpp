@@ -19,7 +19,9 @@
 #include "gameplay/hud_score.h"
 #include "gameplay/level_director.h"
 #include "gameplay/sound_button.h"
+#include "menu/entity_menu.h"
 #include "menu/menu_context.h"
+#include "menu/menu_element.h"
 #include "render/gl_state_cache.h"
 #include "render/raster_font.h"
 #include "render/sound_manager.h"
@@ -399,6 +401,10 @@ void GameContext::pause() {
     if (inGameMenu_) {
         inGameMenu_->pendingMenuName_ = pendingMenu_;
         inGameMenu_->pending_ = true;
+        if (EntityMenu* menu = inGameMenu_->xmlMenu_) {
+            for (MenuElement* e : menu->elements_) e->setEnabled(true);
+            menu->runOpenCommands();
+        }
     }
 }
 
@@ -421,6 +427,10 @@ void GameContext::resume() {
         part->resumeSounds();
     }
     if (pauseButton_) pauseButton_->setTouchEnabled(1);
+    if (EntityMenu* menu = inGameMenu_ ? inGameMenu_->xmlMenu_ : nullptr) {
+        for (MenuElement* e : menu->elements_) e->setEnabled(false);
+        menu->runCloseCommands();
+    }
     if (ambianceVoice_ && ambiance_.voice()) ambianceVoice_->setVolume(soundVolume() * 100.0f);
 }
 

@@ -24,12 +24,15 @@
 #include "gameplay/hud_score.h"
 #include "gameplay/level_director.h"
 #include "gameplay/sound_button.h"
+#include "menu/entity_menu.h"
 #include "menu/menu_context.h"
+#include "menu/menu_element.h"
 #include "render/sound_manager.h"
 #include "render/sprite.h"
 #include "support/play_fixture.h"
 #include "support/screen_services.h"
 #include "support/temp_dir.h"
+#include "tools/datakit/menu_writer.h"
 
 namespace {
 
@@ -274,6 +277,36 @@ TEST_F(PlayScreen, PauseDoesNothingOnTheResultsPartAndTheCountIsHiddenWhilePause
     EXPECT_EQ(play->state_, qiv::kContextRunning);
     play->resume();
     EXPECT_EQ(play->state_, qiv::kContextRunning);
+}
+
+TEST_F(PlayScreen, PauseOpensTheShownMenuAndResumeClosesIt) {
+    // Open and close lists run with the value 0: opening the in-game menu silences the sounds,
+    // closing it the music.
+    datakit::MenuFile menu;
+    menu.buttons.resize(1);
+    menu.openCommands = {datakit::menuCommand("SoundVolume")};
+    menu.closeCommands = {datakit::menuCommand("MusicVolume")};
+    level.extra["game/data/compress/xml_bin/in_game_menu.bin"] = datakit::writeMenu(menu);
+    level.extra["game/data/compress/xml_bin/empty_menu.bin"] = datakit::writeMenu(datakit::MenuFile());
+    level.install();
+    GameContext* play = running();
+    play->update();
+    ASSERT_NE(play->inGameMenu_->xmlMenu_, nullptr);  // "empty_menu"
+    play->pause();
+    play->update();  // the menu screen switches to the pending menu
+    qiv::EntityMenu* shown = play->inGameMenu_->xmlMenu_;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(play->inGameMenu_->currentMenuName_, "in_game_menu");
+    ASSERT_EQ(shown->elements_.size(), 1u);
+    EXPECT_EQ(g_soundManager->soundVolume_, 0.0f);
+    g_soundManager->soundVolume_ = 1.0f;
+    play->resume();
+    EXPECT_FALSE(shown->elements_[0]->enabled_);
+    EXPECT_EQ(g_soundManager->musicVolume_, 0.0f);
+    EXPECT_EQ(g_soundManager->soundVolume_, 1.0f);
+    play->pause();
+    EXPECT_TRUE(shown->elements_[0]->enabled_);
+    EXPECT_EQ(g_soundManager->soundVolume_, 0.0f);
 }
 
 TEST_F(PlayScreen, CaughtButterfliesCountAtOnceAndFlashTheIcon) {

@@ -22,6 +22,8 @@ datakit::TextTable sampleTexts() {
     t.add("resume", Texts{"Resume", "Reprendre", "Weiter", "Riprendi", "Continuar"});
     t.add("new_profile", Texts{"New profile", "Nouveau profil", "Neues Profil", "Nuovo profilo", "Nuevo perfil"});
     t.add("score", Texts{"Score", "Score", "Punkte", "Punteggio", "Puntos"});
+    t.add("restart", Texts{"Restart", "Recommencer", "Neu starten", "Ricomincia", "Reiniciar"});
+    t.add("leave", Texts{"Leave", "Quitter le niveau", "Verlassen", "Abbandona", "Salir del nivel"});
     t.setAt(45, "loading", Texts{"Loading...", "Chargement...", "Laden...", "Caricamento...", "Cargando..."});
     t.setAt(46, "credits_closing",
             Texts{"Thanks for playing", "Merci d'avoir joue", "Danke fuers Spielen", "Grazie per aver giocato",
