@@ -57,6 +57,9 @@ protected:
             ++n;
         }
         if (loadTicks) *loadTicks = n;
+        // Loaded, it waits for the swap and meanwhile sets its in-game menu screen running.
+        for (int i = 0; i < 50 && play->inGameMenu_ && play->inGameMenu_->state_ != qiv::kContextRunning; ++i)
+            play->update();
         play->enterState(qiv::kContextRunning);
         return play;
     }
