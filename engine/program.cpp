@@ -5,9 +5,11 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Err.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "data/archive.h"
@@ -88,6 +90,21 @@ void measureDesktop() {
     }
 }
 
+namespace {
+// The window library says only on its error stream that the driver has no
+// swap control ("Setting vertical sync not supported") or refused it; what it
+// says is passed on.
+bool enableVerticalSync(sf::RenderWindow& window) {
+    std::ostringstream said;
+    std::streambuf* previous = sf::err().rdbuf(said.rdbuf());
+    window.setVerticalSyncEnabled(true);
+    sf::err().rdbuf(previous);
+    const std::string text = said.str();
+    if (!text.empty()) sf::err() << text << std::flush;
+    return text.find("vertical sync") == std::string::npos;
+}
+}  // namespace
+
 void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
     sf::ContextSettings settings(24, 8, 0, 2, 1, sf::ContextSettings::Default);
     if (fullscreen)
@@ -96,7 +113,7 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
                       "Wobbloms", sf::Style::Fullscreen, settings);
     else
         window.create(sf::VideoMode(1024, 768, 32), "Wobbloms", sf::Style::Close, settings);
-    if (vsync) window.setVerticalSyncEnabled(true);
+    g_display.verticalSync = vsync && enableVerticalSync(window);
     GLStateCache::invalidate();  // a new context: nothing cached holds
 }
 
@@ -146,6 +163,7 @@ int runProgram(int argc, char** argv) {
     {
         WindowEventSource events(window);
         FrameLoop loop(&window, &events, startMs);
+        loop.setFramePacing(true);
         loop.prepare();
         if (window.isOpen()) {
             while (loop.frame()) {

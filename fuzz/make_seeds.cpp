@@ -7,6 +7,7 @@
 
 #include "tools/datakit/bin_writer.h"
 #include "tools/datakit/level_writer.h"
+#include "tools/datakit/menu_writer.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/savegame_writer.h"
 #include "tools/datakit/settings_writer.h"
@@ -53,6 +54,32 @@ void addModelAndLevelSeeds(std::vector<Seed>& seeds) {
     seeds.push_back({"levels", "wobbloms.bin", tagged(3, datakit::encodeWobblomList({{1, "wob", 0xFFFF0000, {{0, 5}}}}))});
     seeds.push_back({"levels", "butterflies.bin",
                      tagged(4, datakit::encodeButterflyKinds({{0, "b1", 1, 2}, {0, "b2", 3, 4}, {0, "b3", 5, 6}}))});
+}
+void addMenuSeeds(std::vector<Seed>& seeds) {
+    seeds.push_back({"menu", "empty.bin", datakit::writeMenu(datakit::MenuFile{})});
+    datakit::MenuFile m;
+    m.header.image = "bg";
+    m.openCommands = {datakit::menuCommand("MainMenu")};
+    datakit::MenuButton b;
+    b.picture.image = "button";
+    b.label.textKey = "play";
+    b.commands = {datakit::menuCommand("LoadMenu", "main_menu", 1, true)};
+    m.buttons = {b};
+    m.sliders = {datakit::MenuSlider{}};
+    m.dialogs = {{{{"a", "b", 1}}, "f", "s.bin", 1, 2}};
+    m.credits = {{{{"line", 0}}, {{"f", 1, 2}}, {}, 1.0f}};
+    m.timers = {{b, 100}};
+    m.treeButtons = {datakit::MenuTreeButton{}};
+    m.creatureCards = {datakit::MenuWobblomButton{}};
+    m.creatureCards[0].voices = {"v"};
+    m.counterPanels = {{{datakit::MenuClippedSprite{}}, {{}, {}, {}}}};
+    m.tutorialIds = {1, 6};
+    m.selectionBoxes = {{{}, {b}, 3}};
+    m.doors = {{1, 2, "door.bin", b}};
+    m.splashes = {{{}, b, 500, 1500}};
+    m.backgrounds = {{"bg", 1, 10, 100, 0}};
+    m.checkBoxes = {{b, "on", "off", "key"}};
+    seeds.push_back({"menu", "every_kind.bin", datakit::writeMenu(m)});
 }
 }  // namespace
 
@@ -103,9 +130,10 @@ int main(int argc, char** argv) {
     seeds.push_back({"savegame", "old.bin", datakit::saveGameFile(save)});
 
     addModelAndLevelSeeds(seeds);
+    addMenuSeeds(seeds);
 
     std::error_code ec;
-    for (const char* t : {"archive", "reader", "texts", "settings", "savegame", "model", "levels"}) {
+    for (const char* t : {"archive", "reader", "texts", "settings", "savegame", "model", "levels", "menu"}) {
         std::filesystem::create_directories(root + "/seeds/" + t, ec);
         std::filesystem::create_directories(root + "/work/" + t, ec);
     }

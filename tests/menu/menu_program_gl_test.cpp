@@ -28,21 +28,7 @@ namespace {
 
 using testsupport::GameHarness;
 
-// The sample archive with some entries replaced or added.
-void installSampleWith(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
-    GameHarness::installSampleArchive();
-    datakit::ZipWriter zip;
-    for (const std::string& name : archiveEntryNames()) {
-        if (changes.count(name)) continue;
-        std::uint32_t size = 0;
-        unsigned char* data = readArchiveEntry(name.c_str(), &size);
-        if (!data) continue;
-        zip.add(name, std::vector<std::uint8_t>(data, data + size));
-        delete[] data;
-    }
-    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
-    useArchiveImage(zip.bytes());
-}
+using menutest::installSampleWith;
 
 struct ProgramTest : ::testing::Test {
     testsupport::TempDocuments documents;
