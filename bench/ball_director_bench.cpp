@@ -19,20 +19,7 @@
 #include "tools/datakit/level_writer.h"
 #include "tools/datakit/zip_writer.h"
 
-namespace {
-std::size_t g_allocations = 0;
-}
-
-// The counting replacement pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "counting_new.h"
 
 namespace {
 
@@ -115,11 +102,11 @@ struct Part {
 Part* g_part = nullptr;
 
 void BM_SteadyTick(benchmark::State& state) {
-    std::size_t allocations = 0;
+    long allocations = 0;
     int pending = 0;
     for (auto _ : state) {
         g_gameTime += 4;
-        const std::size_t before = g_allocations;
+        const long before = g_allocations.load();
         g_part->director.update();
         allocations += g_allocations - before;
     }
