@@ -24,6 +24,8 @@
 #include "string_convert.h"
 
 // luaL_checkudata on argument 1 with the class name, dereferenced: the native object.
+// The class's metatable is remembered after the first check, so that later ones
+// compare metatables without looking the name up.
 void* CheckReceiver(lua_State* L, const char* className);
 
 // A required string (strings and numbers; anything else raises the argument error).

@@ -635,8 +635,11 @@ bool COSShell::GetChildrenFileList(const wchar_t* folder, std::vector<FileListEn
     if (!searched)
         return false;
     for (FileListEntry& e : entries) {
-        if (!PathRelativePathTo(top.c_str(), FILE_ATTRIBUTE_DIRECTORY, e.path.c_str(),
-                e.isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, e.relativePath)) {
+        wchar_t relative[MAX_PATH];
+        if (PathRelativePathTo(top.c_str(), FILE_ATTRIBUTE_DIRECTORY, e.path.c_str(),
+                e.isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, relative)) {
+            e.relativePath = relative;
+        } else {
             // Too long for the system function: every entry lies below the folder.
             e.relativePath = L".\\" + e.path.substr(top.size() + 1);
         }
