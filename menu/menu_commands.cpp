@@ -199,7 +199,7 @@ std::int32_t MenuContext::restartLevel(MenuElement*, std::int32_t, std::int32_t)
         g->enterState(kContextWantsToLeave);
         g->setNextContext(g->getSeed());
         // A two-player level restarts for two players.
-        if (g->twoPlayer_) mode = kNextTwoPlayerLevel;
+        if (g->playMode_ == 1) mode = kNextTwoPlayerLevel;
     }
     if (g_contextManager) g_contextManager->nextMode_ = mode;
     if (xmlMenu_) xmlMenu_->leave_ = true;

@@ -19,7 +19,9 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "support/game_harness.h"
+#include "support/level_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/datakit/level_writer.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace {
@@ -134,9 +136,17 @@ TEST_F(ProgramTest, VolumesPersistToTheNextStart) {
 TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     datakit::MenuFile test;
     test.buttons = {menutest::plainButton(412, 334, 200, 100,
-                                          {datakit::menuCommand("SetNextContextID", "", 3),
+                                          {datakit::menuCommand("SetNextContextID", "", 1),
                                            datakit::menuCommand("SetNextContextMode", "", 0)})};
-    installSampleWith({{menutest::menuPath("test_menu"), datakit::writeMenu(test)}});
+    // Sample level 1 with a creature list of the fresh team's creatures, bodiless.
+    const std::string xmlBin = "game/data/compress/xml_bin/";
+    std::vector<datakit::WobblomSpec> team;
+    for (int id : {2, 4, 6}) team.push_back({id, "wob" + std::to_string(id) + ".bin", 0xFF40A040, {}});
+    std::map<std::string, std::vector<std::uint8_t>> files{{menutest::menuPath("test_menu"), datakit::writeMenu(test)},
+                                                           {xmlBin + "wobbloms.bin", datakit::encodeWobblomList(team)}};
+    for (const datakit::WobblomSpec& c : team) files[xmlBin + c.name] = testsupport::emptyModelFile();
+    files[xmlBin + "electric_ball_01.bin"] = testsupport::emptyModelFile();
+    installSampleWith(files);
     startAtMainMenu();
     harness->runningMenu()->requestMenu("test_menu");
     ASSERT_TRUE(reachMenu("test_menu", 200));
@@ -147,8 +157,9 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
         level = dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
         return level && !g_contextManager->inTransition_;
     }, 10000));
-    EXPECT_EQ(level->getSeed(), 3);
-    EXPECT_FALSE(level->twoPlayer_);
+    EXPECT_EQ(level->getSeed(), 1);
+    ASSERT_NE(level->levelDirector_, nullptr);
+    EXPECT_EQ(level->playMode_, 0);
 
     auto inGameMenu = [&] { return level->inGameMenu_ ? level->inGameMenu_->currentMenuName_ : std::string(); };
     harness->key(kKeyEscape, true);
