@@ -147,7 +147,8 @@ int OSShell_PathCombine(lua_State* L)
     const char* directory = CheckString(L, 2);
     const char* file = CheckString(L, 3);
     return GuardedCall(L, [&] {
-        PushUtf8(L, self->PathCombine(directory, file));
+        wchar_t combined[MAX_PATH];
+        pushWide(L, self->PathCombine(directory, file, combined) ? combined : L"");
         return 1;
     });
 }
@@ -344,16 +345,14 @@ void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::st
         ext.clear();
 }
 
-std::string COSShell::PathCombine(const char* directory, const char* file)
+bool COSShell::PathCombine(const char* directory, const char* file, wchar_t* combined)
 {
     CWideText dir(directory);
     CWideText name(file);
     if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
-        return {};
-    wchar_t buf[MAX_PATH] = {};
-    if (!::PathCombineW(buf, dir.c_str(), name.c_str()))
-        return {};
-    return Utf16ToUtf8(buf);
+        return false;
+    combined[0] = L'\0';
+    return ::PathCombineW(combined, dir.c_str(), name.c_str()) != nullptr;
 }
 
 bool COSShell::PathFileExists(const wchar_t* path)
