@@ -40,19 +40,6 @@ private:
 constexpr AsciiSet kFileNameForbidden("\\/:?<>*|\"");
 constexpr AsciiSet kPathForbidden("?<>*|\"");
 
-// A required string argument, read before any C++ object exists.
-struct Utf8Arg {
-    const char* s;
-    size_t len;
-};
-
-Utf8Arg checkUtf8(lua_State* L, int index)
-{
-    Utf8Arg a;
-    a.s = CheckString(L, index, &a.len);
-    return a;
-}
-
 // The wide operations see their text up to its first NUL, as the system functions do.
 void pushWide(lua_State* L, const wchar_t* s)
 {
@@ -156,7 +143,7 @@ int OSShell_PathCombine(lua_State* L)
 int OSShell_PathFileExists(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         lua_pushboolean(L, self->PathFileExists(wide.c_str()));
@@ -167,7 +154,7 @@ int OSShell_PathFileExists(lua_State* L)
 int OSShell_PathFindFileName(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         pushTail(L, wide, self->PathFindFileName(wide.c_str()));
@@ -207,7 +194,7 @@ int OSShell_GetModuleFileName(lua_State* L)
 int OSShell_PathRemoveFileSpec(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         self->PathRemoveFileSpec(wide.data());
@@ -219,7 +206,7 @@ int OSShell_PathRemoveFileSpec(lua_State* L)
 int OSShell_PathRemoveExtension(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         self->PathRemoveExtension(wide.data());
@@ -231,8 +218,8 @@ int OSShell_PathRemoveExtension(lua_State* L)
 int OSShell_PathAppend(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
-    Utf8Arg more = checkUtf8(L, 3);
+    StringArg path = CheckStringArg(L, 2);
+    StringArg more = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
@@ -247,7 +234,7 @@ int OSShell_PathAppend(lua_State* L)
 int OSShell_PathFindExtension(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         pushTail(L, wide, self->PathFindExtension(wide.c_str()));
@@ -258,9 +245,9 @@ int OSShell_PathFindExtension(lua_State* L)
 int OSShell_PathRelativePathTo(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg from = checkUtf8(L, 2);
+    StringArg from = CheckStringArg(L, 2);
     DWORD fromAttributes = static_cast<DWORD>(ToInteger(L, 3));
-    Utf8Arg to = checkUtf8(L, 4);
+    StringArg to = CheckStringArg(L, 4);
     DWORD toAttributes = static_cast<DWORD>(ToInteger(L, 5));
     return GuardedCall(L, [&] {
         CWideText wideFrom(from.s, from.len);
@@ -277,7 +264,7 @@ int OSShell_PathRelativePathTo(lua_State* L)
 int OSShell_PathCanonicalize(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         wchar_t canonical[MAX_PATH];

@@ -14,6 +14,7 @@
 #include "menu/menu_context.h"
 #include "menu/menu_functor.h"
 #include "menu/menu_splash_element.h"
+#include "menu/menu_temp.h"
 #include "menu/support/menu_fixture.h"
 #include "render/sound_manager.h"
 #include "render/sprite.h"
@@ -198,6 +199,28 @@ TEST_F(ProgramTest, TruncatedMainMenuIsReportedAndTheGameRunsOn) {
     EXPECT_NE(out.find("Can't load menu 'game/data/compress/xml_bin/main_menu.bin'"), std::string::npos) << out;
     EXPECT_EQ(harness->runningMenuName(), "main_menu");
     EXPECT_EQ(harness->runningMenu()->xmlMenu_, nullptr);
+}
+
+TEST_F(ProgramTest, StartScreenEndsWithTheReleaseOfADrag) {
+    GameHarness::installSampleArchive();
+    start();
+    auto* screen = new qiv::MenuContext("");
+    screen->enterState(qiv::kContextLoading);
+    screen->update();
+    screen->update();
+    ASSERT_NE(screen->startScreen_, nullptr);
+    harness->runScreen(screen);
+    qiv::Menu_Temp* start = screen->startScreen_;
+    harness->press(100, 100);
+    EXPECT_TRUE(start->dragging_);
+    harness->drag(100, 100, 600, 500);
+    EXPECT_FALSE(start->dragging_);
+    EXPECT_TRUE(start->done_);
+    EXPECT_EQ(start->touchX_, 600);
+    EXPECT_EQ(start->touchY_, 500);
+    harness->frame(16);
+    EXPECT_EQ(screen->getNextContext(), 1);
+    EXPECT_TRUE(g_contextManager->inTransition_);
 }
 
 }  // namespace
