@@ -1,6 +1,7 @@
 // The sample menus: the splash, the main menu and the menus it leads to, their pictures,
 // the start screen's picture and the menu click.
 #include <cmath>
+#include <cstdlib>
 
 #include "sample/sample.h"
 #include "tools/datakit/menu_writer.h"
@@ -17,6 +18,12 @@ const char kButtonImage[] = "game/data/images/menus/button.png";
 const char kBackgroundImage[] = "game/data/images/menus/menu_background.png";
 const char kClick[] = "game/data/audio/sounds/menu_click.ogg";
 const char kFont[] = "font_main_wobbloms";
+const char kNodeImage[] = "game/data/images/menus/tree_node.png";
+const char kCoverImage[] = "game/data/images/menus/tree_cover.png";
+const char kFrameImage[] = "game/data/images/menus/tree_frame.png";
+const char kBoxImage[] = "game/data/images/menus/level_box.png";
+// The level box's element id on the tree page.
+const std::int32_t kLevelBoxId = 100;
 
 std::uint32_t rgba(int r, int g, int b, int a) {
     return (std::uint32_t(r) << 24) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 8) | std::uint32_t(a);
@@ -60,6 +67,47 @@ datakit::PngImage startScreen() {
     return datakit::rgbaFrom(480, 320, [](int x, int y) {
         if (y > 130 && y < 190) return rgba(250, 250, 250, 255);
         return rgba(60 + x / 8, 80, 120 + y / 4, 255);
+    });
+}
+
+// A round level node: a leafy disc, or its ring (frame and highlight).
+datakit::PngImage nodeImage(bool ring) {
+    return datakit::rgbaFrom(128, 128, [ring](int x, int y) {
+        const int dx = x - 64, dy = y - 64, d = dx * dx + dy * dy;
+        if (d > 60 * 60) return rgba(0, 0, 0, 0);
+        if (d > 52 * 52) return rgba(250, 230, 160, 255);
+        if (ring) return rgba(0, 0, 0, 0);
+        return ((x / 16 + y / 16) & 1) ? rgba(80, 170, 60, 255) : rgba(60, 140, 50, 255);
+    });
+}
+
+// The cover of a locked node: a bark disc with a cross.
+datakit::PngImage coverImage() {
+    return datakit::rgbaFrom(128, 128, [](int x, int y) {
+        const int dx = x - 64, dy = y - 64;
+        if (dx * dx + dy * dy > 60 * 60) return rgba(0, 0, 0, 0);
+        if (std::abs(dx - dy) < 8 || std::abs(dx + dy) < 8) return rgba(60, 40, 20, 255);
+        return rgba(120, 85, 50, 255);
+    });
+}
+
+// The level box's panel.
+datakit::PngImage boxImage() {
+    return datakit::rgbaFrom(512, 512, [](int x, int y) {
+        if (x < 8 || y < 8 || x >= 504 || y >= 504) return rgba(250, 230, 160, 255);
+        return rgba(40, 60, 90, 230);
+    });
+}
+
+// A level's title card: its number as that many leaves.
+datakit::PngImage levelTitle(int level) {
+    return datakit::rgbaFrom(256, 128, [level](int x, int y) {
+        if (x < 4 || y < 4 || x >= 252 || y >= 124) return rgba(250, 230, 160, 255);
+        for (int i = 0; i <= level; ++i) {
+            const int cx = 128 - level * 25 + i * 50, dx = x - cx, dy = y - 64;
+            if (dx * dx + dy * dy < 300) return rgba(120, 200, 80, 255);
+        }
+        return rgba(70, 110, 60, 255);
     });
 }
 
@@ -135,6 +183,54 @@ MenuFile page(const char* title, const char* backCommand) {
     return m;
 }
 
+// A tree node: level `node` (-1 always open) pulsing while level `pulse` is not done;
+// a click picks `level` and opens the level box.
+datakit::MenuTreeButton treeNode(int level, int node, int pulse, int x, int y) {
+    datakit::MenuTreeButton t;
+    t.button.picture.image = kNodeImage;
+    t.button.picture.x = x;
+    t.button.picture.y = y;
+    t.button.picture.layer = 10;
+    t.button.picture.width = 128;
+    t.button.picture.height = 128;
+    t.button.layer = 10;
+    t.button.sound = kClick;
+    t.button.commands = {menuCommand("SetNextContextID", "", level), menuCommand("EnableElement", "", kLevelBoxId)};
+    t.nodeLevel = node;
+    t.pulseLevel = pulse;
+    t.coverImage = kCoverImage;
+    t.frame.sprite.image = kFrameImage;
+    t.frame.sprite.x = x;
+    t.frame.sprite.y = y;
+    t.frame.sprite.layer = 11;
+    t.frame.sprite.width = 128;
+    t.frame.sprite.height = 128;
+    t.frame.clipRight = 128;
+    t.frame.clipBottom = 128;
+    t.highlight = t.frame;
+    return t;
+}
+
+// The tree: level 0 open from the start, level 1 once level 0 is done; the box plays the
+// chosen level for one or two players.
+MenuFile treeMenu() {
+    MenuFile m = page("play", "MainMenu");
+    m.treeButtons = {treeNode(0, -1, 0, 384, 420), treeNode(1, 0, 1, 640, 300)};
+    datakit::MenuSelectionBox box;
+    box.sprite.image = kBoxImage;
+    box.sprite.x = 512;
+    box.sprite.y = 384;
+    box.sprite.width = 512;
+    box.sprite.height = 512;
+    box.buttons = {button("one_player", 420, {menuCommand("SetNextContextMode", "", 0)}),
+                   button("two_players", 500, {menuCommand("SetNextContextMode", "", 2)}),
+                   button("back", 580, {menuCommand("DisableElement", "", kLevelBoxId)})};
+    for (datakit::MenuButton& b : box.buttons) b.layer = b.picture.layer = b.label.layer = 3001;
+    box.id = kLevelBoxId;
+    m.selectionBoxes = {box};
+    return m;
+}
+
 MenuFile creditsMenu() {
     MenuFile m = page("credits", "LoadLast");
     m.texts.push_back(caption("credits_closing", 512, 300, 12));
@@ -158,7 +254,7 @@ void produce(std::vector<sample::Entry>& out) {
         {"main_menu", mainMenu()},
         {"options_menu", page("options", "LoadLast")},
         {"credits_menu", creditsMenu()},
-        {"menu_tree_wrapper", page("play", "MainMenu")},
+        {"menu_tree_wrapper", treeMenu()},
         {"in_game_menu", inGameMenu()},
         {"empty_menu", MenuFile{}},
     };
@@ -166,6 +262,13 @@ void produce(std::vector<sample::Entry>& out) {
     out.push_back({kButtonImage, datakit::encodePng(buttonImage())});
     out.push_back({kBackgroundImage, datakit::encodePng(backgroundImage())});
     out.push_back({"game/data/images/menus/StartScreen.png", datakit::encodePng(startScreen())});
+    out.push_back({kNodeImage, datakit::encodePng(nodeImage(false))});
+    out.push_back({kFrameImage, datakit::encodePng(nodeImage(true))});
+    out.push_back({kCoverImage, datakit::encodePng(coverImage())});
+    out.push_back({kBoxImage, datakit::encodePng(boxImage())});
+    for (int level = 0; level < 2; ++level)
+        out.push_back({"game/data/images/menus/level" + std::to_string(level) + "_title.png",
+                       datakit::encodePng(levelTitle(level))});
     for (int n = 1; n <= 2; ++n)
         out.push_back({"game/data/splash/" + std::to_string(n) + ".png", datakit::encodePng(splashImage(n))});
     std::vector<std::uint8_t> click = datakit::encodeOggVorbis(datakit::pluckTone(1400, 0.08f, 40, 0.5f, 22050), 0.2f);

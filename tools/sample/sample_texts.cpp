@@ -24,6 +24,8 @@ datakit::TextTable sampleTexts() {
     t.add("score", Texts{"Score", "Score", "Punkte", "Punteggio", "Puntos"});
     t.add("restart", Texts{"Restart", "Recommencer", "Neu starten", "Ricomincia", "Reiniciar"});
     t.add("leave", Texts{"Leave", "Quitter le niveau", "Verlassen", "Abbandona", "Salir del nivel"});
+    t.add("one_player", Texts{"One player", "Un joueur", "Ein Spieler", "Un giocatore", "Un jugador"});
+    t.add("two_players", Texts{"Two players", "Deux joueurs", "Zwei Spieler", "Due giocatori", "Dos jugadores"});
     t.setAt(45, "loading", Texts{"Loading...", "Chargement...", "Laden...", "Caricamento...", "Cargando..."});
     t.setAt(46, "credits_closing",
             Texts{"Thanks for playing", "Merci d'avoir joue", "Danke fuers Spielen", "Grazie per aver giocato",
@@ -51,6 +53,7 @@ datakit::TextTable sampleTexts() {
     }
     // The results screen: the unlock caption and the score panels' headings.
     t.setAt(122, "hud_new_wobblom", Texts{"New wobblom!", "Nouveau wobblom !", "Neuer Wobblom!", "Nuovo wobblom!", "Nuevo wobblom!"});
+    t.setAt(123, "best", Texts{"Best", "Record", "Bestwert", "Record", "Record"});
     t.setAt(135, "hud_this_run", Texts{"This run", "Cette partie", "Diese Runde", "Questa partita", "Esta partida"});
     t.setAt(136, "hud_player_one", Texts{"Player 1", "Joueur 1", "Spieler 1", "Giocatore 1", "Jugador 1"});
     t.setAt(137, "hud_player_two", Texts{"Player 2", "Joueur 2", "Spieler 2", "Giocatore 2", "Jugador 2"});
