@@ -119,11 +119,13 @@ TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
                          10000, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; }));
     EXPECT_TRUE(loadingScreen);
     EXPECT_NE(g_contextManager->current_, mainScreen);
-    // Only the tree page's Back button (and what the overlay keeps) is registered.
-    int owners = 0;
+    // Only the tree page's buttons (Back, the level nodes, the level box's) are registered.
+    int owners = 0, others = 0;
     for (TouchRecord* r : g_touchRegistry)
-        if (r && dynamic_cast<qiv::MenuButtonElement*>(r->owner)) ++owners;
-    EXPECT_EQ(owners, 1);
+        if (auto* b = r ? dynamic_cast<qiv::MenuButtonElement*>(r->owner) : nullptr)
+            ++(b->owner_ == harness->runningMenu()->xmlMenu_ ? owners : others);
+    EXPECT_GE(owners, 1);
+    EXPECT_EQ(others, 0);
 
     harness->runFor(200);
     clickButton(512, 620);  // Back

@@ -10,7 +10,7 @@ dir=$(mktemp -d); trap 'rm -rf "$dir"' EXIT
 shots=${WOB_SHOTS:-$dir}
 cp "$game" "$data" "$dir"/
 cd "$dir"
-export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config ALSOFT_DRIVERS=null
+export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_DOCUMENTS_DIR=$dir/home/Documents ALSOFT_DRIVERS=null
 mkdir -p "$HOME"
 ./wobbloms >out.txt 2>&1 & pid=$!
 fail() { echo "$1"; cat out.txt; kill $pid 2>/dev/null; exit 1; }
