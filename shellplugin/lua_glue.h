@@ -34,6 +34,18 @@ inline const char* CheckString(lua_State* L, int index, size_t* len = nullptr)
     return luaL_checklstring(L, index, len);
 }
 
+// A required string with its length, read before any C++ object exists.
+struct StringArg {
+    const char* s;
+    size_t len;
+};
+inline StringArg CheckStringArg(lua_State* L, int index)
+{
+    StringArg a;
+    a.s = luaL_checklstring(L, index, &a.len);
+    return a;
+}
+
 // A string or number, or null for anything else (no error).
 inline const char* OptString(lua_State* L, int index, size_t* len = nullptr)
 {

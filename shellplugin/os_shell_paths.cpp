@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -40,19 +41,6 @@ private:
 constexpr AsciiSet kFileNameForbidden("\\/:?<>*|\"");
 constexpr AsciiSet kPathForbidden("?<>*|\"");
 
-// A required string argument, read before any C++ object exists.
-struct Utf8Arg {
-    const char* s;
-    size_t len;
-};
-
-Utf8Arg checkUtf8(lua_State* L, int index)
-{
-    Utf8Arg a;
-    a.s = CheckString(L, index, &a.len);
-    return a;
-}
-
 // The wide operations see their text up to its first NUL, as the system functions do.
 void pushWide(lua_State* L, const wchar_t* s)
 {
@@ -75,23 +63,35 @@ void pushTail(lua_State* L, const CWideText& text, const wchar_t* part)
     PushUtf16AsUtf8(L, part, static_cast<size_t>(stop - part));
 }
 
-bool containsAny(const CWideText& text, const AsciiSet& set)
+// A code unit as a character number: UTF-8 bytes count from 0 to 255.
+inline unsigned unit(char c)
 {
-    const wchar_t* s = text.c_str();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (set.has(s[i]))
+    return static_cast<unsigned char>(c);
+}
+inline unsigned unit(wchar_t c)
+{
+    return c;
+}
+
+template <class Ch>
+bool containsAny(const Ch* s, size_t n, const AsciiSet& set)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (set.has(static_cast<wchar_t>(unit(s[i]))))
             return true;
     }
     return false;
 }
 
-bool isSeparator(wchar_t c)
+template <class Ch>
+bool isSeparator(Ch c)
 {
-    return c == L'\\' || c == L'/';
+    return c == '\\' || c == '/';
 }
 
 // Where the file name of s[0, n) begins: after its last backslash or slash.
-size_t fileNameStart(const wchar_t* s, size_t n)
+template <class Ch>
+size_t fileNameStart(const Ch* s, size_t n)
 {
     while (n > 0 && !isSeparator(s[n - 1]))
         --n;
@@ -99,13 +99,59 @@ size_t fileNameStart(const wchar_t* s, size_t n)
 }
 
 // The last dot of s[start, n), or n without one.
-size_t extensionDot(const wchar_t* s, size_t start, size_t n)
+template <class Ch>
+size_t extensionDot(const Ch* s, size_t start, size_t n)
 {
     for (size_t i = n; i > start; --i) {
-        if (s[i - 1] == L'.')
+        if (s[i - 1] == '.')
             return i - 1;
     }
     return n;
+}
+
+// The length of a NUL-terminated text when it is all ASCII. ASCII is the same in UTF-8
+// and UTF-16, so the text functions below take its bytes as they are and convert only
+// other text.
+bool asciiLength(const char* s, size_t& n)
+{
+    const char* p = s;
+    for (; *p; ++p) {
+        if (unit(*p) >= 0x80)
+            return false;
+    }
+    n = static_cast<size_t>(p - s);
+    return true;
+}
+
+template <class Ch>
+bool validFileName(const Ch* s, size_t n)
+{
+    if (containsAny(s, n, kFileNameForbidden))
+        return false;
+    // The title (the name up to its last dot) must hold more than spaces.
+    size_t start = fileNameStart(s, n);
+    size_t end = extensionDot(s, start, n);
+    for (size_t i = start; i < end; ++i) {
+        if (s[i] != ' ')
+            return true;
+    }
+    return false;
+}
+
+// Filters s[0, n) in place and returns the length kept.
+template <class Ch>
+size_t fileNameFromText(Ch* s, size_t n)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Ch c = s[i];
+        if (c == '\n')
+            break;
+        if (unit(c) < 32 || kFileNameForbidden.has(static_cast<wchar_t>(unit(c))))
+            continue;
+        s[kept++] = c;
+    }
+    return kept;
 }
 
 } // namespace
@@ -147,7 +193,8 @@ int OSShell_PathCombine(lua_State* L)
     const char* directory = CheckString(L, 2);
     const char* file = CheckString(L, 3);
     return GuardedCall(L, [&] {
-        PushUtf8(L, self->PathCombine(directory, file));
+        wchar_t combined[MAX_PATH];
+        pushWide(L, self->PathCombine(directory, file, combined) ? combined : L"");
         return 1;
     });
 }
@@ -155,7 +202,7 @@ int OSShell_PathCombine(lua_State* L)
 int OSShell_PathFileExists(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         lua_pushboolean(L, self->PathFileExists(wide.c_str()));
@@ -166,7 +213,7 @@ int OSShell_PathFileExists(lua_State* L)
 int OSShell_PathFindFileName(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         pushTail(L, wide, self->PathFindFileName(wide.c_str()));
@@ -206,7 +253,7 @@ int OSShell_GetModuleFileName(lua_State* L)
 int OSShell_PathRemoveFileSpec(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         self->PathRemoveFileSpec(wide.data());
@@ -218,7 +265,7 @@ int OSShell_PathRemoveFileSpec(lua_State* L)
 int OSShell_PathRemoveExtension(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         self->PathRemoveExtension(wide.data());
@@ -230,8 +277,8 @@ int OSShell_PathRemoveExtension(lua_State* L)
 int OSShell_PathAppend(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
-    Utf8Arg more = checkUtf8(L, 3);
+    StringArg path = CheckStringArg(L, 2);
+    StringArg more = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
@@ -246,7 +293,7 @@ int OSShell_PathAppend(lua_State* L)
 int OSShell_PathFindExtension(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         pushTail(L, wide, self->PathFindExtension(wide.c_str()));
@@ -257,9 +304,9 @@ int OSShell_PathFindExtension(lua_State* L)
 int OSShell_PathRelativePathTo(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg from = checkUtf8(L, 2);
+    StringArg from = CheckStringArg(L, 2);
     DWORD fromAttributes = static_cast<DWORD>(ToInteger(L, 3));
-    Utf8Arg to = checkUtf8(L, 4);
+    StringArg to = CheckStringArg(L, 4);
     DWORD toAttributes = static_cast<DWORD>(ToInteger(L, 5));
     return GuardedCall(L, [&] {
         CWideText wideFrom(from.s, from.len);
@@ -276,7 +323,7 @@ int OSShell_PathRelativePathTo(lua_State* L)
 int OSShell_PathCanonicalize(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    Utf8Arg path = checkUtf8(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         wchar_t canonical[MAX_PATH];
@@ -291,50 +338,56 @@ int OSShell_PathCanonicalize(lua_State* L)
 
 bool COSShell::IsValidFileName(const char* name)
 {
+    size_t n = 0;
+    if (asciiLength(name, n))
+        return validFileName(name, n);
     CWideText wide(name);
-    const wchar_t* s = wide.c_str();
-    if (containsAny(wide, kFileNameForbidden))
-        return false;
-    // The title (the name up to its last dot) must hold more than spaces.
-    size_t start = fileNameStart(s, wide.size());
-    size_t end = extensionDot(s, start, wide.size());
-    for (size_t i = start; i < end; ++i) {
-        if (s[i] != L' ')
-            return true;
-    }
-    return false;
+    return validFileName(wide.c_str(), wide.size());
 }
 
 bool COSShell::IsValidPath(const char* path)
 {
+    size_t n = 0;
+    if (asciiLength(path, n))
+        return !containsAny(path, n, kPathForbidden);
     CWideText wide(path);
-    return !containsAny(wide, kPathForbidden);
+    return !containsAny(wide.c_str(), wide.size(), kPathForbidden);
 }
 
 std::string COSShell::GetFileNameFromExtInfo(const char* text)
 {
-    CWideText wide(text);
-    // Filtered in place: the name is never longer than the text.
-    wchar_t* s = wide.data();
-    size_t kept = 0;
-    for (size_t i = 0; i < wide.size(); ++i) {
-        wchar_t c = s[i];
-        if (c == L'\n')
-            break;
-        if (c < 32 || kFileNameForbidden.has(c))
-            continue;
-        s[kept++] = c;
+    size_t n = 0;
+    if (asciiLength(text, n)) {
+        // Filtered on the stack: the name is often much shorter than the text.
+        char buf[264];
+        if (n < sizeof buf) {
+            std::copy(text, text + n, buf);
+            return std::string(buf, fileNameFromText(buf, n));
+        }
+        std::string name(text, n);
+        name.resize(fileNameFromText(&name[0], n));
+        return name;
     }
+    // Filtered in place: the name is never longer than the text.
+    CWideText wide(text);
     std::string name;
-    Utf16ToUtf8(s, kept, name);
+    Utf16ToUtf8(wide.c_str(), fileNameFromText(wide.data(), wide.size()), name);
     return name;
 }
 
 void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::string& ext)
 {
+    size_t n = 0;
+    if (asciiLength(path, n)) {
+        size_t start = fileNameStart(path, n);
+        size_t dot = extensionDot(path, start, n);
+        title.assign(path + start, dot - start);
+        ext.assign(dot < n ? path + dot + 1 : path + n);
+        return;
+    }
     CWideText wide(path);
     const wchar_t* s = wide.c_str();
-    size_t n = wide.size();
+    n = wide.size();
     size_t start = fileNameStart(s, n);
     size_t dot = extensionDot(s, start, n);
     Utf16ToUtf8(s + start, dot - start, title);
@@ -344,16 +397,14 @@ void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::st
         ext.clear();
 }
 
-std::string COSShell::PathCombine(const char* directory, const char* file)
+bool COSShell::PathCombine(const char* directory, const char* file, wchar_t* combined)
 {
     CWideText dir(directory);
     CWideText name(file);
     if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
-        return {};
-    wchar_t buf[MAX_PATH] = {};
-    if (!::PathCombineW(buf, dir.c_str(), name.c_str()))
-        return {};
-    return Utf16ToUtf8(buf);
+        return false;
+    combined[0] = L'\0';
+    return ::PathCombineW(combined, dir.c_str(), name.c_str()) != nullptr;
 }
 
 bool COSShell::PathFileExists(const wchar_t* path)

@@ -11,25 +11,29 @@ local TARGET = 0.01 -- seconds each variant runs in one round
 
 local P = "C:\\Users\\me\\Documents\\report.final.txt"
 
--- name, the call (inside a loop over i), group
+-- name, the call (inside a loop over i), and the shell function it comes down to
+-- with its arguments, timed alone in C (host.TimeSystemCall) for comparison.
+local COMBINE = {"C:\\Users\\me", "Documents\\report.txt"}
+local CANON = "C:\\Users\\me\\..\\you\\.\\x.txt"
 local VARIANTS = {
-  {"math.abs (floor)", "math.abs(i)", "floor"},
-  {"host.Nop", "host.Nop(i)", "host"},
-  {"S:GetTickCount()", "S:GetTickCount()", "tick"},
-  {"S:IsValidFileName", 'S:IsValidFileName("report.txt")', "path"},
-  {"S:IsValidPath", "S:IsValidPath(P)", "path"},
-  {"S:GetFileNameFromExtInfo", 'S:GetFileNameFromExtInfo("report: final\\nrest")', "path"},
-  {"S:SplitFileNameAndExt", "S:SplitFileNameAndExt(P)", "path"},
-  {"S:PathCombine", 'S:PathCombine("C:\\\\Users\\\\me", "Documents\\\\report.txt")', "path"},
-  {"S:PathFindFileName", "S:PathFindFileName(P)", "path"},
-  {"S:PathRemoveFileSpec", "S:PathRemoveFileSpec(P)", "path"},
-  {"S:PathRemoveExtension", "S:PathRemoveExtension(P)", "path"},
-  {"S:PathAppend", 'S:PathAppend("C:\\\\Users\\\\me", "report.txt")', "path"},
-  {"S:PathFindExtension", "S:PathFindExtension(P)", "path"},
-  {"S:PathRelativePathTo", 'S:PathRelativePathTo("C:\\\\a\\\\b", 16, "C:\\\\a\\\\c\\\\d.txt", 0)', "path"},
-  {"S:PathCanonicalize", 'S:PathCanonicalize("C:\\\\Users\\\\me\\\\..\\\\you\\\\.\\\\x.txt")', "path"},
-  {"S:GetModuleFileName", "S:GetModuleFileName()", "system"},
-  {"S:PathFileExists", "S:PathFileExists(P)", "system"},
+  {"math.abs (floor)", "math.abs(i)"},
+  {"host.Nop", "host.Nop(i)"},
+  {"S:GetTickCount()", "S:GetTickCount()", "GetTickCount"},
+  {"S:IsValidFileName", 'S:IsValidFileName("report.txt")'},
+  {"S:IsValidPath", "S:IsValidPath(P)"},
+  {"S:GetFileNameFromExtInfo", 'S:GetFileNameFromExtInfo("report: final\\nrest")'},
+  {"S:SplitFileNameAndExt", "S:SplitFileNameAndExt(P)"},
+  {"S:PathCombine", 'S:PathCombine("C:\\\\Users\\\\me", "Documents\\\\report.txt")', "PathCombine", COMBINE[1], COMBINE[2]},
+  {"S:PathFindFileName", "S:PathFindFileName(P)", "PathFindFileName", P},
+  {"S:PathRemoveFileSpec", "S:PathRemoveFileSpec(P)", "PathRemoveFileSpec", P},
+  {"S:PathRemoveExtension", "S:PathRemoveExtension(P)", "PathRemoveExtension", P},
+  {"S:PathAppend", 'S:PathAppend("C:\\\\Users\\\\me", "report.txt")', "PathAppend", COMBINE[1], "report.txt"},
+  {"S:PathFindExtension", "S:PathFindExtension(P)", "PathFindExtension", P},
+  {"S:PathRelativePathTo", 'S:PathRelativePathTo("C:\\\\a\\\\b", 16, "C:\\\\a\\\\c\\\\d.txt", 0)', "PathRelativePathTo",
+    "C:\\a\\b", "C:\\a\\c\\d.txt"},
+  {"S:PathCanonicalize", 'S:PathCanonicalize("C:\\\\Users\\\\me\\\\..\\\\you\\\\.\\\\x.txt")', "PathCanonicalize", CANON},
+  {"S:GetModuleFileName", "S:GetModuleFileName()"},
+  {"S:PathFileExists", "S:PathFileExists(P)", "PathFileExists", P},
 }
 
 local function loop(code)
@@ -65,8 +69,8 @@ test("call overhead", function()
     v.n = calibrate(v.run)
   end
   local floor = VARIANTS[1]
-  local ratios, floorTimes = {}, {}
-  for _, v in ipairs(VARIANTS) do ratios[v[1]] = {} end
+  local ratios, systemRatios, floorTimes = {}, {}, {}
+  for _, v in ipairs(VARIANTS) do ratios[v[1]], systemRatios[v[1]] = {}, {} end
   for round = 1, ROUNDS do
     -- Each variant right after a run of the floor, and the order turns round by round.
     for k = 0, #VARIANTS - 2 do
@@ -76,17 +80,24 @@ test("call overhead", function()
       floorTimes[#floorTimes + 1] = f
       local r = ratios[v[1]]
       r[#r + 1] = t / f
+      if v[3] then
+        local sr = systemRatios[v[1]]
+        sr[#sr + 1] = host.TimeSystemCall(v[3], v.n, v[4], v[5]) / f
+      end
     end
   end
 
   print(string.format("%d rounds; floor math.abs(i): %.1f ns a call (median over all its runs)", ROUNDS,
     median(floorTimes) * 1e9))
-  print(string.format("%-28s %8s %8s %8s", "call / floor", "median", "lowest", "highest"))
+  print(string.format("%-28s %8s %8s %8s   %s", "call / floor", "median", "lowest", "highest",
+    "the system function alone / floor (median)"))
   for _, v in ipairs(VARIANTS) do
     local r = ratios[v[1]]
     if #r > 0 then
       table.sort(r)
-      print(string.format("%-28s %8.2f %8.2f %8.2f", v[1], median(r), r[1], r[#r]))
+      local sr = systemRatios[v[1]]
+      local alone = #sr > 0 and string.format("%8.2f", median(sr)) or ""
+      print(string.format("%-28s %8.2f %8.2f %8.2f   %s", v[1], median(r), r[1], r[#r], alone))
     end
   end
 end)
