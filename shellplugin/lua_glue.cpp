@@ -54,14 +54,10 @@ bool watchClose(lua_State* L)
     return true;
 }
 
-// After a receiver passed luaL_checkudata: its metatable is the class's current one.
-void rememberClass(lua_State* L, const char* className, void* key)
+// The address of a class's metatable in this state, when this state may keep the
+// addresses (the first to come while none is kept).
+void learnAddress(lua_State* L, const char* className, const void* metatable)
 {
-    lua_pushlightuserdata(L, key);
-    luaL_getmetatable(L, className);
-    const void* metatable = lua_topointer(L, -1);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-
     const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
     if (g_knownRegistry && g_knownRegistry != registry)
         return; // another state has the addresses
@@ -74,6 +70,16 @@ void rememberClass(lua_State* L, const char* className, void* key)
             return;
         }
     }
+}
+
+// After a receiver passed luaL_checkudata: its metatable is the class's current one.
+void rememberClass(lua_State* L, const char* className, void* key)
+{
+    lua_pushlightuserdata(L, key);
+    luaL_getmetatable(L, className);
+    const void* metatable = lua_topointer(L, -1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    learnAddress(L, className, metatable);
 }
 
 } // namespace
@@ -97,8 +103,11 @@ void* CheckReceiver(lua_State* L, const char* className)
         lua_rawget(L, LUA_REGISTRYINDEX);
         bool same = lua_rawequal(L, -1, -2) != 0;
         lua_pop(L, 2);
-        if (same)
+        if (same) {
+            // The state that kept the addresses may have closed since.
+            learnAddress(L, className, metatable);
             return *static_cast<void**>(p);
+        }
     }
     // Anything else, errors with their usual message included.
     p = luaL_checkudata(L, 1, className);
