@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "sample/sample.h"
+#include "sample/sample_creatures.h"
 #include "sample/sample_stages.h"
 #include "tools/datakit/level_writer.h"
+#include "tools/datakit/png_writer.h"
 
 namespace {
 
@@ -38,9 +40,39 @@ void addButterflyKinds(std::vector<sample::Entry>& out) {
     out.push_back({"game/data/compress/xml_bin/butterflies.bin", datakit::encodeButterflyKinds(kinds)});
 }
 
+void addCreatures(std::vector<sample::Entry>& out) {
+    std::vector<datakit::WobblomSpec> list;
+    for (const sample::Creature& c : sample::creatures()) {
+        datakit::WobblomSpec w;
+        w.id = c.id;
+        w.name = c.name;
+        w.colour = c.colour;
+        for (const sample::CreatureCost& cost : c.costs) w.costs.push_back({cost.counter, cost.amount});
+        list.push_back(w);
+    }
+    out.push_back({"game/data/compress/xml_bin/wobbloms.bin", datakit::encodeWobblomList(list)});
+}
+
+// The levels' title pictures: a banner with as many leaves as the level's number + 1.
+void addLevelTitles(std::vector<sample::Entry>& out) {
+    for (int level = 0; level < sample::kStageLevelCount; ++level) {
+        const datakit::PngImage banner = datakit::rgbaFrom(256, 64, [level](int x, int y) -> std::uint32_t {
+            if (x < 4 || y < 4 || x >= 252 || y >= 60) return 0x3C2814FF;
+            for (int i = 0; i <= level; ++i) {
+                const int dx = x - (128 - level * 20 + i * 40), dy = y - 32;
+                if (dx * dx + dy * dy * 3 < 220) return 0x60C040FF;
+            }
+            return level == 0 ? 0xD8B070FF : 0xB0C8E0FF;
+        });
+        out.push_back({"game/data/images/menus/level" + std::to_string(level) + "_title.png", datakit::encodePng(banner)});
+    }
+}
+
 void produce(std::vector<sample::Entry>& out) {
     addLevels(out);
     addButterflyKinds(out);
+    addCreatures(out);
+    addLevelTitles(out);
 }
 
 }  // namespace
