@@ -6,17 +6,15 @@
 //   scripts/with-xvfb.sh build/bench/menu_bench   (or WOB_DATA=path)
 #include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_rounds.h"
+#include "bench_sample.h"
 #include "data/archive.h"
 #include "data/clock_and_input.h"
 #include "data/localization_manager.h"
@@ -32,22 +30,8 @@ constexpr double kFrameMs = 16.7;
 const std::string kMain = "game/data/compress/xml_bin/main_menu.bin";
 const std::string kEmpty = "game/data/compress/xml_bin/empty_menu.bin";
 
-std::string samplePath() {
-    if (const char* p = std::getenv("WOB_DATA")) return p;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "data.bin";
-    std::string dir(exe, static_cast<std::size_t>(n));
-    dir.resize(dir.rfind('/'));
-    return dir + "/../data.bin";
-}
-
-bool installSample() {
-    std::ifstream in(samplePath(), std::ios::binary);
-    if (!in) return false;
-    useArchiveImage(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    return true;
-}
+using benchsample::installSample;
+using benchsample::samplePath;
 
 // Keeps one main menu alive so that its textures stay in the table.
 std::unique_ptr<qiv::EntityMenu> g_keeper;

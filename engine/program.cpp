@@ -91,29 +91,45 @@ void measureDesktop() {
 }
 
 namespace {
-// The window library says only on its error stream that the driver has no
-// swap control ("Setting vertical sync not supported") or refused it; what it
-// says is passed on.
-bool enableVerticalSync(sf::RenderWindow& window) {
-    std::ostringstream said;
-    std::streambuf* previous = sf::err().rdbuf(said.rdbuf());
-    window.setVerticalSyncEnabled(true);
-    sf::err().rdbuf(previous);
-    const std::string text = said.str();
-    if (!text.empty()) sf::err() << text << std::flush;
-    return text.find("vertical sync") == std::string::npos;
-}
+// The window library says only on its error stream, and only once a process,
+// that the driver has no swap control ("Setting vertical sync not supported",
+// already while it creates the window) or refused it. Its words are watched
+// here and passed on.
+class VerticalSyncWatch {
+public:
+    VerticalSyncWatch() : previous_(sf::err().rdbuf(said_.rdbuf())) {}
+    ~VerticalSyncWatch() { stop(); }
+    // True unless the library has said so, now or before in this process.
+    bool stop() {
+        if (previous_) {
+            sf::err().rdbuf(previous_);
+            previous_ = nullptr;
+            const std::string text = said_.str();
+            if (!text.empty()) sf::err() << text << std::flush;
+            if (text.find("vertical sync") != std::string::npos) refused_ = true;
+        }
+        return !refused_;
+    }
+
+private:
+    static bool refused_;
+    std::ostringstream said_;
+    std::streambuf* previous_;
+};
+bool VerticalSyncWatch::refused_ = false;
 }  // namespace
 
 void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
     sf::ContextSettings settings(24, 8, 0, 2, 1, sf::ContextSettings::Default);
+    VerticalSyncWatch watch;
     if (fullscreen)
         window.create(sf::VideoMode(static_cast<unsigned>(g_display.fullscreenWidth),
                                     static_cast<unsigned>(g_display.fullscreenHeight), 32),
                       "Wobbloms", sf::Style::Fullscreen, settings);
     else
         window.create(sf::VideoMode(1024, 768, 32), "Wobbloms", sf::Style::Close, settings);
-    g_display.verticalSync = vsync && enableVerticalSync(window);
+    if (vsync) window.setVerticalSyncEnabled(true);
+    g_display.verticalSync = watch.stop() && vsync;
     GLStateCache::invalidate();  // a new context: nothing cached holds
 }
 

@@ -10,6 +10,7 @@
 #include "engine/context.h"
 #include "engine/context_manager.h"
 #include "engine/game.h"
+#include "engine/program.h"
 #include "render/sprite_batch.h"
 #include "render/texture.h"
 #include "support/game_harness.h"
@@ -145,4 +146,16 @@ TEST(FrameDrawing, PacedFramesWithoutVerticalSyncKeepSixtyHertz) {
     for (int i = 0; i < 6; ++i) h.frame(0);
     // A lower bound only: six frame times at least, however fast the frames draw.
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(6 * 16666 - 1000));
+}
+
+TEST(FrameDrawing, VirtualDisplayWithoutSwapControlLeavesTheWindowUnsynced) {
+    // Xvfb's GLX has no swap control: the window library says so while it
+    // creates the window, before vertical sync is even asked for.
+    testsupport::GameHarness h({false, true, false});
+    for (int i = 0; i < 2; ++i) {
+        sf::RenderWindow w;
+        createGameWindow(w, false, true);
+        EXPECT_FALSE(g_display.verticalSync) << "window " << i;
+        w.close();
+    }
 }

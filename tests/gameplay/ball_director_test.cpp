@@ -320,3 +320,50 @@ TEST_F(KeyedDirectorTest, BothPlayersPressesInOneTickCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, AnEmptyTeamDrawsFromTheCreatureListAndAMissingIdTakesTheFirstCreature) {
+    LevelFixture f = testsupport::timingFixture();
+    f.creatures = {{4, "wob4.bin", 0xFF000004, {}}, {5, "wob5.bin", 0xFF000005, {}}};
+    f.balls.tracks = {f.balls.tracks[0], f.balls.tracks[0], f.balls.tracks[0], f.balls.tracks[0]};
+    f.install();
+    harness = std::make_unique<testsupport::GameHarness>();
+    g_saveGame.team_.clear();
+    screen = new PartScreen(f);
+    harness->runScreen(screen);
+    for (Ball* b : director().balls_) EXPECT_TRUE(b->colour_ == 0xFF000004u || b->colour_ == 0xFF000005u);
+    harness.reset();
+
+    harness = std::make_unique<testsupport::GameHarness>();
+    g_saveGame.team_ = {{99, 1}};
+    screen = new PartScreen(f);
+    harness->runScreen(screen);
+    for (Ball* b : director().balls_) {
+        EXPECT_EQ(b->colour_, 0xFF000004u);
+        EXPECT_NE(b->model(), nullptr);
+    }
+    g_saveGame.team_ = {{5, 1}};
+    PartScreen other(f);
+    for (Ball* b : other.director_.balls_) EXPECT_EQ(b->colour_, 0xFF000005u);
+}
+
+TEST_F(DirectorTest, UnplayableFilesAreRefusedBeforeAnythingIsBuilt) {
+    LevelFixture f = testsupport::timingFixture();
+    f.install();
+    harness = std::make_unique<testsupport::GameHarness>();
+    PartSceneRecord scene = f.sceneRecord();
+    BallFileRecord balls = f.ballRecord();
+    balls.tracks[0].steps[0].buttons[1] = 2;  // past the two placements
+    BallDirector d(0);
+    try {
+        d.setupPart(scene, balls, 1000, 0, 0);
+        ADD_FAILURE() << "accepted";
+    } catch (const char* e) {
+        EXPECT_STREQ(e, "Invalid Data");
+    }
+    EXPECT_TRUE(d.pads_.empty());
+    EXPECT_TRUE(d.balls_.empty());
+}
+
+}  // namespace

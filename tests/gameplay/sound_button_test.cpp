@@ -10,7 +10,9 @@
 #include "data/clock_and_input.h"
 #include "gameplay/ball.h"
 #include "gameplay/judgement_log.h"
+#include "render/sound_manager.h"
 #include "support/level_fixture.h"
+#include "tools/datakit/vorbis_writer.h"
 
 namespace {
 
@@ -163,6 +165,36 @@ TEST_F(PadTest, ThePenaltySaturatesAndANegativeDifficultyCountsAsZero) {
         pad->judgeNotes();
     }
     EXPECT_EQ(pad->scoreDelta_, std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(PadVolume, VoicesAndTheMissPlayAtTheSoundVolume) {
+    testsupport::LevelFixture f = testsupport::timingFixture();
+    const std::vector<std::uint8_t> tone = datakit::encodeOggVorbis(datakit::sineTone(440, 0.5f));
+    f.extra["game/data/audio/sounds/button_miss.ogg"] = tone;
+    f.extra["game/data/audio/v.wav"] = tone;
+    f.install();
+    g_soundManager = new SoundManager;
+    g_soundManager->soundVolume_ = 0.3f;
+    {
+        Ball ball;
+        ball.scoring_ = 1;
+        SoundButton pad;
+        g_gameTime = 20000;
+        pad.touchBegan(0, 0);
+        pad.judgeNotes();
+        ASSERT_NE(pad.missSound_.voice(), nullptr);
+        EXPECT_FLOAT_EQ(pad.missSound_.voice()->getVolume(), 30.0f);
+        SoundButton::addNote("v.wav", &pad, 21000, 1, &ball);
+        g_gameTime = 21000;
+        pad.touchBegan(0, 0);
+        pad.judgeNotes();
+        ASSERT_NE(pad.noteSound_, nullptr);
+        ASSERT_NE(pad.noteSound_->voice(), nullptr);
+        EXPECT_FLOAT_EQ(pad.noteSound_->voice()->getVolume(), 30.0f);
+    }
+    delete g_soundManager;
+    g_soundManager = nullptr;
+    g_gameTime = 0;
 }
 
 }  // namespace

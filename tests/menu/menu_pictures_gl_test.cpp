@@ -13,12 +13,15 @@
 #include "menu/entity_menu.h"
 #include "menu/menu_background_element.h"
 #include "menu/menu_functor.h"
+#include "menu/menu_context.h"
+#include "menu/menu_selection_box_element.h"
 #include "menu/menu_splash_element.h"
 #include "menu/menu_sprite_element.h"
 #include "menu/menu_text_element.h"
 #include "menu/menu_title_text_element.h"
 #include "menu/support/menu_fixture.h"
 #include "render/ae_sprite.h"
+#include "render/sound_manager.h"
 #include "render/sprite.h"
 #include "render/sprite_batch.h"
 #include "render/texture.h"
@@ -254,6 +257,36 @@ TEST_F(PicturesTest, SplashWithOnlyPictureZeroActivatesAtOnce) {
     menu->update();
     EXPECT_EQ(done, 1);
     EXPECT_EQ(splash->images_[0]->color_[3], 0);
+}
+
+TEST_F(PicturesTest, SetBoxSoundLoadsTheSelectionBoxPreview) {
+    datakit::MenuFile m;
+    datakit::MenuSelectionBox box;
+    box.sprite.image = "game/data/images/menus/button";
+    box.id = 3;
+    m.selectionBoxes = {box};
+    m.buttons = {menutest::plainButton(0, 0, 10, 10,
+                                       {datakit::menuCommand("SetBoxSound", "game/data/audio/sounds/menu_click.ogg", 3)})};
+    menutest::installSampleWith({{menuPath("t"), datakit::writeMenu(m)}});
+    struct Sounds {
+        Sounds() { g_soundManager = new SoundManager; }
+        ~Sounds() {
+            delete g_soundManager;
+            g_soundManager = nullptr;
+        }
+    } sounds;
+    qiv::MenuContext screen("t");
+    screen.enterState(qiv::kContextLoading);
+    screen.update();
+    ASSERT_NE(screen.xmlMenu_, nullptr);
+    auto* b = dynamic_cast<qiv::MenuSelectionBoxElement*>(screen.xmlMenu_->findElementById(3));
+    ASSERT_NE(b, nullptr);
+    MenuFunctor* f = screen.xmlMenu_->findCommand("SetBoxSound");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ((*f)(nullptr, 0, 0), 1);
+    EXPECT_EQ(b->previewSound_.handle_.nameHash_, 0u);
+    EXPECT_EQ((*f)(screen.xmlMenu_->elements_.at(0), 0, 0), 1);  // the button, built before the box
+    EXPECT_NE(b->previewSound_.handle_.nameHash_, 0u);
 }
 
 }  // namespace

@@ -9,17 +9,21 @@
 #include "data/clock_and_input.h"
 #include "engine/program.h"
 #include "engine/context_manager.h"
+#include "gameplay/butterfly_entity.h"
 #include "gameplay/game_context.h"
 #include "menu/entity_menu.h"
 #include "menu/menu_context.h"
 #include "menu/menu_functor.h"
 #include "menu/menu_splash_element.h"
+#include "menu/menu_temp.h"
 #include "menu/support/menu_fixture.h"
 #include "render/sound_manager.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "support/game_harness.h"
+#include "support/level_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/datakit/level_writer.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace {
@@ -64,6 +68,12 @@ struct ProgramTest : ::testing::Test {
         ASSERT_TRUE(reachMenu("main_menu"));
         harness->runFor(200);  // past the action cooldown
     }
+    // A click on a menu button: the title's butterflies fly at random and would catch it.
+    void clickButton(float x, float y) {
+        for (TouchRecord* r : g_touchRegistry)
+            if (r && dynamic_cast<ButterflyEntity*>(r->owner)) r->enabled = 0;
+        harness->click(x, y);
+    }
     std::int32_t command(const char* name, std::int32_t value) {
         MenuFunctor* f = harness->runningMenu()->xmlMenu_->findCommand(name);
         return f ? (*f)(nullptr, value, 0) : -999;
@@ -95,15 +105,15 @@ TEST_F(ProgramTest, SplashFadesItsPicturesAndSwitchesToTheMainMenuInPlace) {
 TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
     GameHarness::installSampleArchive();
     startAtMainMenu();
-    harness->click(512, 340);  // Options
+    clickButton(512, 340);  // Options
     ASSERT_TRUE(reachMenu("options_menu", 500));
     harness->runFor(200);
-    harness->click(512, 620);  // Back
+    clickButton(512, 620);  // Back
     ASSERT_TRUE(reachMenu("main_menu", 500));
     harness->runFor(200);
 
     qiv::Context* mainScreen = g_contextManager->current_;
-    harness->click(512, 260);  // Play
+    clickButton(512, 260);  // Play
     bool loadingScreen = false;
     ASSERT_TRUE(runUntil([&] { return harness->runningMenuName() == "menu_tree_wrapper" && !g_contextManager->inTransition_; },
                          10000, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; }));
@@ -117,7 +127,7 @@ TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
     EXPECT_EQ(owners, 7);
 
     harness->runFor(200);
-    harness->click(512, 620);  // Back
+    clickButton(512, 620);  // Back
     ASSERT_TRUE(reachMenu("main_menu", 500));
 }
 
@@ -135,21 +145,30 @@ TEST_F(ProgramTest, VolumesPersistToTheNextStart) {
 TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     datakit::MenuFile test;
     test.buttons = {menutest::plainButton(412, 334, 200, 100,
-                                          {datakit::menuCommand("SetNextContextID", "", 3),
+                                          {datakit::menuCommand("SetNextContextID", "", 1),
                                            datakit::menuCommand("SetNextContextMode", "", 0)})};
-    installSampleWith({{menutest::menuPath("test_menu"), datakit::writeMenu(test)}});
+    // Sample level 1 with a creature list of the fresh team's creatures, bodiless.
+    const std::string xmlBin = "game/data/compress/xml_bin/";
+    std::vector<datakit::WobblomSpec> team;
+    for (int id : {2, 4, 6}) team.push_back({id, "wob" + std::to_string(id) + ".bin", 0xFF40A040, {}});
+    std::map<std::string, std::vector<std::uint8_t>> files{{menutest::menuPath("test_menu"), datakit::writeMenu(test)},
+                                                           {xmlBin + "wobbloms.bin", datakit::encodeWobblomList(team)}};
+    for (const datakit::WobblomSpec& c : team) files[xmlBin + c.name] = testsupport::emptyModelFile();
+    files[xmlBin + "electric_ball_01.bin"] = testsupport::emptyModelFile();
+    installSampleWith(files);
     startAtMainMenu();
     harness->runningMenu()->requestMenu("test_menu");
     ASSERT_TRUE(reachMenu("test_menu", 200));
     harness->runFor(200);
-    harness->click(512, 384);
+    clickButton(512, 384);
     qiv::GameContext* level = nullptr;
     ASSERT_TRUE(runUntil([&] {
         level = dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
         return level && !g_contextManager->inTransition_;
     }, 10000));
-    EXPECT_EQ(level->getSeed(), 3);
-    EXPECT_FALSE(level->twoPlayer_);
+    EXPECT_EQ(level->getSeed(), 1);
+    ASSERT_NE(level->levelDirector_, nullptr);
+    EXPECT_EQ(level->playMode_, 0);
 
     auto inGameMenu = [&] { return level->inGameMenu_ ? level->inGameMenu_->currentMenuName_ : std::string(); };
     harness->key(kKeyEscape, true);
@@ -158,7 +177,7 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     ASSERT_TRUE(runUntil([&] { return inGameMenu() == "in_game_menu"; }, 1000));
     EXPECT_EQ(level->state_, qiv::kContextLoaded);
     harness->runFor(200);
-    harness->click(512, 300);  // Resume
+    clickButton(512, 300);  // Resume
     ASSERT_TRUE(runUntil([&] { return inGameMenu() == "empty_menu"; }, 1000));
     EXPECT_EQ(level->state_, qiv::kContextRunning);
     EXPECT_EQ(g_contextManager->paused_, 0);
@@ -168,7 +187,7 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     harness->key(kKeyEscape, false);
     ASSERT_TRUE(runUntil([&] { return inGameMenu() == "in_game_menu"; }, 1000));
     harness->runFor(200);
-    harness->click(512, 460);  // Leave
+    clickButton(512, 460);  // Leave
     ASSERT_TRUE(reachMenu("menu_tree_wrapper", 10000));
 }
 
@@ -188,6 +207,28 @@ TEST_F(ProgramTest, TruncatedMainMenuIsReportedAndTheGameRunsOn) {
     EXPECT_NE(out.find("Can't load menu 'game/data/compress/xml_bin/main_menu.bin'"), std::string::npos) << out;
     EXPECT_EQ(harness->runningMenuName(), "main_menu");
     EXPECT_EQ(harness->runningMenu()->xmlMenu_, nullptr);
+}
+
+TEST_F(ProgramTest, StartScreenEndsWithTheReleaseOfADrag) {
+    GameHarness::installSampleArchive();
+    start();
+    auto* screen = new qiv::MenuContext("");
+    screen->enterState(qiv::kContextLoading);
+    screen->update();
+    screen->update();
+    ASSERT_NE(screen->startScreen_, nullptr);
+    harness->runScreen(screen);
+    qiv::Menu_Temp* start = screen->startScreen_;
+    harness->press(100, 100);
+    EXPECT_TRUE(start->dragging_);
+    harness->drag(100, 100, 600, 500);
+    EXPECT_FALSE(start->dragging_);
+    EXPECT_TRUE(start->done_);
+    EXPECT_EQ(start->touchX_, 600);
+    EXPECT_EQ(start->touchY_, 500);
+    harness->frame(16);
+    EXPECT_EQ(screen->getNextContext(), 1);
+    EXPECT_TRUE(g_contextManager->inTransition_);
 }
 
 }  // namespace
