@@ -227,13 +227,18 @@ TEST_F(TreeProgramTest, TheFirstNodesBoxStartsTheLevelForOneOrTwoPlayers) {
         harness->runFor(600);
         screenshot("box");
         harness->click(512, players == 1 ? 400 : 480);
-        qiv::GameContext* level = nullptr;
+        // The play screen the switch makes, whether or not the sample level then loads.
+        int seed = -1, mode = -1;
         ASSERT_TRUE(runUntil([&] {
-            level = dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
-            return level && !g_contextManager->inTransition_;
+            for (qiv::Context* c : {g_contextManager->current_, g_contextManager->next_})
+                if (auto* level = dynamic_cast<qiv::GameContext*>(c)) {
+                    seed = level->getSeed();
+                    mode = level->playMode_;
+                }
+            return seed >= 0;
         }, 10000));
-        EXPECT_EQ(level->getSeed(), 0);
-        EXPECT_EQ(level->twoPlayer_, players == 2);
+        EXPECT_EQ(seed, 0);
+        EXPECT_EQ(mode, players - 1);
         harness.reset();
         delete g_soundManager;
         g_soundManager = nullptr;

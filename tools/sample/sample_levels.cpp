@@ -8,6 +8,7 @@
 #include "sample/sample_creatures.h"
 #include "sample/sample_stages.h"
 #include "tools/datakit/level_writer.h"
+#include "tools/datakit/model_writer.h"
 #include "tools/datakit/png_writer.h"
 
 namespace {
@@ -51,6 +52,21 @@ void addCreatures(std::vector<sample::Entry>& out) {
         list.push_back(w);
     }
     out.push_back({"game/data/compress/xml_bin/wobbloms.bin", datakit::encodeWobblomList(list)});
+    // Each creature's model: a round body of its colour with two eyes.
+    for (const sample::Creature& c : sample::creatures()) {
+        const std::string texture = std::string("game/data/images/creatures/") + c.name;
+        const std::uint32_t rgb = c.colour & 0xFFFFFF;
+        const datakit::PngImage body = datakit::rgbaFrom(64, 64, [rgb](int x, int y) -> std::uint32_t {
+            const int dx = x - 32, dy = y - 34;
+            if (dx * dx + dy * dy > 28 * 28) return 0;
+            if ((x - 22) * (x - 22) + (y - 26) * (y - 26) < 25 || (x - 42) * (x - 42) + (y - 26) * (y - 26) < 25)
+                return 0x141414FF;
+            return (rgb << 8) | 0xFF;
+        });
+        out.push_back({texture + ".png", datakit::encodePng(body)});
+        out.push_back({std::string("game/data/compress/xml_bin/") + c.name,
+                       datakit::encodeModel(datakit::squareModel(texture, 0.5f))});
+    }
 }
 
 // The levels' title pictures: a banner with as many leaves as the level's number + 1.
