@@ -125,9 +125,13 @@ CWideText::CWideText(const char* s, size_t len)
     if (!usable(s, len))
         return;
     if (len < kStackUnits) {
-        if (isAscii(s, len)) {
-            for (size_t i = 0; i < len; ++i)
-                stack_[i] = static_cast<wchar_t>(s[i]);
+        // Copied and tested in one pass; only text that is not ASCII is converted again.
+        unsigned char bits = 0;
+        for (size_t i = 0; i < len; ++i) {
+            bits |= static_cast<unsigned char>(s[i]);
+            stack_[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+        }
+        if (bits < 0x80) {
             n_ = len;
             stack_[n_] = L'\0';
             return;
@@ -156,9 +160,12 @@ void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len)
     }
     if (len * 3 <= kStackBytes) {
         char buf[kStackBytes];
-        if (isAscii(s, len)) {
-            for (size_t i = 0; i < len; ++i)
-                buf[i] = static_cast<char>(s[i]);
+        wchar_t bits = 0;
+        for (size_t i = 0; i < len; ++i) {
+            bits |= s[i];
+            buf[i] = static_cast<char>(s[i]);
+        }
+        if (bits < 0x80) {
             lua_pushlstring(L, buf, len);
             return;
         }
