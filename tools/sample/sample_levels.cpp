@@ -67,6 +67,14 @@ void addCreatures(std::vector<sample::Entry>& out) {
         out.push_back({std::string("game/data/compress/xml_bin/") + c.name,
                        datakit::encodeModel(datakit::squareModel(texture, 0.5f))});
     }
+    // The glow every creature wears in electric mode.
+    const datakit::PngImage glow = datakit::rgbaFrom(64, 64, [](int x, int y) -> std::uint32_t {
+        const int d2 = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        return d2 > 31 * 31 ? 0 : 0x80E0FF00u | static_cast<std::uint32_t>(200 - d2 * 200 / (31 * 31));
+    });
+    out.push_back({"game/data/images/creatures/electric_glow.png", datakit::encodePng(glow)});
+    out.push_back({"game/data/compress/xml_bin/electric_ball_01.bin",
+                   datakit::encodeModel(datakit::squareModel("game/data/images/creatures/electric_glow", 0.6f))});
 }
 
 // The levels' title pictures: a banner with as many leaves as the level's number + 1.
