@@ -119,13 +119,12 @@ TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
                          10000, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; }));
     EXPECT_TRUE(loadingScreen);
     EXPECT_NE(g_contextManager->current_, mainScreen);
-    // Only the tree page's buttons (Back, the level nodes, the level box's) are registered.
-    int owners = 0, others = 0;
+    // Only the tree page's buttons are registered: its Back, two nodes, the door and the
+    // selection box's three.
+    int owners = 0;
     for (TouchRecord* r : g_touchRegistry)
-        if (auto* b = r ? dynamic_cast<qiv::MenuButtonElement*>(r->owner) : nullptr)
-            ++(b->owner_ == harness->runningMenu()->xmlMenu_ ? owners : others);
-    EXPECT_GE(owners, 1);
-    EXPECT_EQ(others, 0);
+        if (r && dynamic_cast<qiv::MenuButtonElement*>(r->owner)) ++owners;
+    EXPECT_EQ(owners, 7);
 
     harness->runFor(200);
     clickButton(512, 620);  // Back
