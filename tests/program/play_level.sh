@@ -42,16 +42,17 @@ step() {
   done
   fail "no $name after the click at ($x, $y)"
 }
-tree() { near "$1" 610 300 120 85 50; }       # level 1's cover
-box() { near "$1" 512 131 250 230 160; }      # the level box's rim
+tree() { near "$1" 512 150 100 70 40; }       # the tree's trunk
+box() { near "$1" 280 170 219 205 161; }      # the level box's panel
 meter() { near "$1" 512 10 235 215 160; }     # the rim of the meter frame round (512, 45)
 paused() { near "$1" 512 300 120 190 80; }    # the in-game menu's Resume button
 
 sleep 5                                  # splash, then "main_menu" after its timer
 shot main_menu
 step tree 512 260 5 tree tree            # Play, the loading screen, "menu_tree_wrapper"
-step level_box 384 420 1.2 box level_box # level 0's node opens the level box
-click 512 420                            # One player
+sleep 7                                  # the tree's hint shows, then hides by itself
+step level_box 360 470 1.2 box level_box # level 0's node opens the level box
+click 512 400                            # Play (one player)
 for _ in $(seq 30); do sleep 0.5; shot level; meter level && break; done
 meter level || fail "no meter frame in the level"
 for k in 1 2 3 4 1 2 3 4; do xdotool key --window "$wid" "$k"; sleep 0.15; done
