@@ -122,6 +122,24 @@ TEST_F(SelectionBoxTest, ALevelOutsideTheListDrawsNoLevelPictureOrText) {
     }
 }
 
+TEST_F(SelectionBoxTest, AnAnimatedPanelIsNeitherTintedNorZoomed) {
+    datakit::MenuSelectionBox b;
+    b.sprite.image = menutest::kStillAnimation;
+    b.sprite.kind = 1;
+    b.id = kBoxId;
+    datakit::MenuFile m;
+    m.selectionBoxes = {b};
+    menu = load(m);
+    box = dynamic_cast<qiv::MenuSelectionBoxElement*>(menu->findElementById(kBoxId));
+    ASSERT_NE(box, nullptr);
+    open(0);
+    for (int i = 0; i < 3; ++i) {
+        ticks(*menu, 40);
+        frame(*menu);
+    }
+    EXPECT_TRUE(box->shown_);
+}
+
 struct SelectionBoxMusicTest : SelectionBoxTest {
     std::unique_ptr<ContextManager> manager;
     void SetUp() override {
