@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,15 +29,27 @@ Window findWindow(Display* dpy, Window w, const std::string& title) {
     return found;
 }
 
+// Closes the display on every way out of main, so that leak checks see no connection left open.
+struct DisplayCloser {
+    Display* dpy;
+    ~DisplayCloser() { XCloseDisplay(dpy); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
+    // A loaded machine may start the server's listening a moment late.
     Display* dpy = XOpenDisplay(nullptr);
+    for (int i = 0; !dpy && i < 20; ++i) {
+        usleep(100000);
+        dpy = XOpenDisplay(nullptr);
+    }
     if (!dpy) {
         std::fprintf(stderr, "wintool: no display\n");
         return 2;
     }
+    const DisplayCloser closer{dpy};
     const std::string cmd = argv[1], title = argv[2];
     if (cmd == "wait") {
         const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
@@ -63,7 +76,6 @@ int main(int argc, char** argv) {
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy, w, False, NoEventMask, &e);
         XFlush(dpy);
-        XCloseDisplay(dpy);
         return 0;
     }
     return 2;
