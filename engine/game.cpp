@@ -66,6 +66,9 @@ void initGameData() {
     if (g_soundManager && g_userData) {
         const float v = static_cast<float>(g_userData->getInt("sound")) / 100.0f;
         g_soundManager->soundVolume_ = std::clamp(v, 0.0f, 1.0f);
+        // The music command reports the stored setting, which the music stream also plays at.
+        const float m = static_cast<float>(g_userData->getInt("music")) / 100.0f;
+        g_soundManager->musicVolume_ = std::clamp(m, 0.0f, 1.0f);
     }
     LocalizationManager* loc = LocalizationManager::getInstance();
     say("MenuContext::MenuContext: language is INVALID\n");

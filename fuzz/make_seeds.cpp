@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "tools/datakit/bin_writer.h"
+#include "tools/datakit/level_writer.h"
+#include "tools/datakit/model_writer.h"
 #include "tools/datakit/savegame_writer.h"
 #include "tools/datakit/settings_writer.h"
 #include "tools/datakit/text_writer.h"
@@ -19,6 +21,39 @@ Bytes tagged(std::uint8_t tag, const Bytes& b) {
     out.insert(out.end(), b.begin(), b.end());
     return out;
 }
+
+struct Seed {
+    std::string target;
+    std::string name;
+    Bytes bytes;
+};
+
+void addModelAndLevelSeeds(std::vector<Seed>& seeds) {
+    datakit::ModelSpec wing = datakit::squareModel("butterfly", 1.0f);
+    wing.groups = {{0, 0, {0, 1}}, {0, 0, {2, 3}}};
+    seeds.push_back({"model", "wing.bin", datakit::encodeModel({wing, datakit::squareModel("b", 2.0f)})});
+    seeds.push_back({"model", "empty.bin", datakit::encodeModel(std::vector<datakit::ModelSpec>{})});
+
+    std::vector<datakit::LevelSpec> levels = {{{{0, "scene.bin", "balls.bin", ""}, {0, "end.bin", "end.bin", "mp.bin"}},
+                                               {{0, 500, 1000, 0}, {1, 500, 1000, 0}, {2, 500, 1000, 0}},
+                                               "level",
+                                               "title"}};
+    seeds.push_back({"levels", "levels.bin", tagged(0, datakit::encodeLevelList(levels))});
+    datakit::PartSceneSpec scene;
+    scene.backgrounds = {"a", "b", "c"};
+    for (int i = 0; i < 8; ++i) scene.placements.push_back({static_cast<std::int16_t>(100 * i), 400, 0, 0, 0, i, 0, 0, 0});
+    seeds.push_back({"levels", "scene.bin", tagged(1, datakit::encodePartScene(scene))});
+    datakit::BallFileSpec balls;
+    datakit::StepSpec step;
+    step.buttons = {0, 1, 2, 3, 0, 1, 2, 3};
+    step.voices[1] = "drum.wav";
+    balls.tracks = {{0, "t", {step, step}}};
+    balls.beatLists = {{0, 1000, {{0, 0}, {500, 1}}}};
+    seeds.push_back({"levels", "balls.bin", tagged(2, datakit::encodeBallFile(balls))});
+    seeds.push_back({"levels", "wobbloms.bin", tagged(3, datakit::encodeWobblomList({{1, "wob", 0xFFFF0000, {{0, 5}}}}))});
+    seeds.push_back({"levels", "butterflies.bin",
+                     tagged(4, datakit::encodeButterflyKinds({{0, "b1", 1, 2}, {0, "b2", 3, 4}, {0, "b3", 5, 6}}))});
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,11 +62,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    struct Seed {
-        std::string target;
-        std::string name;
-        Bytes bytes;
-    };
     std::vector<Seed> seeds;
 
     datakit::ZipWriter zip;
@@ -72,8 +102,10 @@ int main(int argc, char** argv) {
     save.version = 1;
     seeds.push_back({"savegame", "old.bin", datakit::saveGameFile(save)});
 
+    addModelAndLevelSeeds(seeds);
+
     std::error_code ec;
-    for (const char* t : {"archive", "reader", "texts", "settings", "savegame"}) {
+    for (const char* t : {"archive", "reader", "texts", "settings", "savegame", "model", "levels"}) {
         std::filesystem::create_directories(root + "/seeds/" + t, ec);
         std::filesystem::create_directories(root + "/work/" + t, ec);
     }

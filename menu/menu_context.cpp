@@ -1,6 +1,11 @@
 #include "menu/menu_context.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "engine/context_manager.h"
+#include "menu/entity_menu.h"
+#include "menu/menu_temp.h"
 #include "render/sound_manager.h"
 
 namespace qiv {
@@ -20,17 +25,54 @@ MenuContext::MenuContext(const std::string& menuName) : Context(0) {
 }
 
 MenuContext::~MenuContext() {
+    freeMenu();
     if (g_soundManager) g_soundManager->releaseUnusedBuffers();
+}
+
+void MenuContext::freeMenu() {
+    // The close commands run inside the delete, while xmlMenu_ still names the whole menu.
+    delete xmlMenu_;
+    xmlMenu_ = nullptr;
+    delete startScreen_;
+    startScreen_ = nullptr;
+}
+
+void MenuContext::requestMenu(const std::string& name) {
+    pendingMenuName_ = name;
+    pending_ = true;
+}
+
+void MenuContext::showStartScreen() {
+    startScreen_ = new Menu_Temp;
+    startScreen_->setTouchArea(0, 0, 1024, 768);
+    startScreen_->setTouchEnabled(1);
+}
+
+void MenuContext::showMenu(bool requireArming) {
+    if (menuPath_.empty()) {
+        showStartScreen();
+        return;
+    }
+    try {
+        xmlMenu_ = new EntityMenu(menuPath_, requireArming, this);
+    } catch (const char* reason) {
+        std::printf("Can't load menu '%s': %s\n", menuPath_.c_str(), reason);
+        return;
+    } catch (const std::exception& e) {
+        std::printf("Can't load menu '%s': %s\n", menuPath_.c_str(), e.what());
+        return;
+    }
+    registerCommands();
+    xmlMenu_->runOpenCommands();
 }
 
 void MenuContext::loadMenu(const std::string& name, bool requireArming) {
     previousMenuName_ = currentMenuName_;
     currentMenuName_ = name;
-    const bool wasShowing = showing();
-    built_ = false;
+    const bool wasShowing = xmlMenu_ || startScreen_;
+    freeMenu();
     menuPath_ = name.empty() ? std::string() : kMenuFolder + name + ".bin";
-    (void)requireArming;
-    if (wasShowing) built_ = true;
+    if (wasShowing) showMenu(requireArming);
 }
 
 void MenuContext::finishStep(int state) {
@@ -42,7 +84,7 @@ void MenuContext::finishStep(int state) {
 bool MenuContext::buildMenu() {
     if (state_ != kContextLoading) return false;
     if (updateCounter_ == 0) {
-        built_ = true;
+        showMenu(false);
         return false;
     }
     return updateCounter_ == 1;
@@ -51,7 +93,7 @@ bool MenuContext::buildMenu() {
 bool MenuContext::releaseMenu() {
     if (state_ != kContextUnloading) return false;
     if (updateCounter_ == 0) {
-        built_ = false;
+        freeMenu();
         return false;
     }
     return updateCounter_ == 1;
@@ -88,16 +130,34 @@ void MenuContext::stepUnload() {
 }
 
 void MenuContext::update() {
-    if (state_ == kContextLoading)
+    if (state_ == kContextLoading) {
         stepLoad();
-    else if (state_ == kContextUnloading)
+    } else if (state_ == kContextUnloading) {
         stepUnload();
-    else if (state_ == kContextRunning && showing())
-        particlePool_.update(0.008f);
+    } else if (state_ == kContextRunning) {
+        if (xmlMenu_) {
+            if (xmlMenu_->leave_) {
+                setNextContext(xmlMenu_->nextContext);
+                enterState(kContextWantsToLeave);
+            } else if (pending_) {
+                loadMenu(pendingMenuName_, requireArming_);
+                pending_ = false;
+            }
+            particlePool_.update(0.008f);
+        } else if (startScreen_ && startScreen_->done_) {
+            setNextContext(1);
+            enterState(kContextWantsToLeave);
+        }
+    }
+    if (xmlMenu_) xmlMenu_->update();
 }
 
 void MenuContext::render() {
     if (state_ != kContextRunning) return;
+    if (xmlMenu_)
+        xmlMenu_->draw();
+    else if (startScreen_)
+        startScreen_->draw();
     particlePool_.render();
 }
 

@@ -29,6 +29,56 @@ float inverseLength(float d2) {
 
 float squaredDistance(const Fx::Particle& p) { return p.x * p.x + p.y * p.y; }
 
+// A squared distance is never negative, so its bits order as the values do;
+// a NaN sorts after everything instead of breaking the order. The index below
+// makes every key distinct.
+std::uint64_t sortKey(const Fx::Particle& p, int index) {
+    const float d2 = squaredDistance(p);
+    std::uint32_t bits;
+    std::memcpy(&bits, &d2, 4);
+    return static_cast<std::uint64_t>(bits) << 32 | static_cast<std::uint32_t>(index);
+}
+
+// Insertion sort while the keys are nearly in order, as they are from one step
+// to the next; a full sort once that would take more moves than it is worth.
+void sortKeys(std::uint64_t* keys, int n) {
+    long moves = 0;
+    const long limit = 8L * n;
+    for (int i = 1; i < n; ++i) {
+        const std::uint64_t k = keys[i];
+        int j = i;
+        while (j > 0 && keys[j - 1] > k) {
+            keys[j] = keys[j - 1];
+            --j;
+        }
+        keys[j] = k;
+        moves += i - j;
+        if (moves > limit) {
+            std::sort(keys, keys + n);
+            return;
+        }
+    }
+}
+
+// Four floats; arithmetic on them is lane by lane, each lane rounded as a float.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+// setBatchColor's clamp (NaN to 0) and truncation, for the four channels at once.
+PackedColor packColor(const float c[4]) {
+    Float4 v;
+    std::memcpy(&v, c, sizeof v);
+    const Float4 zero = {}, one = zero + 1.0f;
+    v = v >= zero ? (v > one ? one : v) : zero;
+    const Int4 bytes = __builtin_convertvector(v * 255.0f, Int4) & 0xFF;
+    PackedColor p;
+    p.r = static_cast<std::uint8_t>(bytes[0]);
+    p.g = static_cast<std::uint8_t>(bytes[1]);
+    p.b = static_cast<std::uint8_t>(bytes[2]);
+    p.a = static_cast<std::uint8_t>(bytes[3]);
+    return p;
+}
+
 }  // namespace
 
 float particleRandom(float min, float max) {
@@ -185,6 +235,9 @@ void ParticleSystem::simulate(float dt) {
         if (settings_.lifetime <= age_) age_ = kStopped;
     }
 
+    // Sort keys as the records are written, and whether they are in order already.
+    std::uint64_t keys[kMaxParticles];
+    bool ordered = true;
     for (int i = 0; i < liveCount_;) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -204,6 +257,8 @@ void ParticleSystem::simulate(float dt) {
         p.spin += p.spinDelta * dt;
         p.size += p.sizeDelta * dt;
         for (int c = 0; c < 4; ++c) p.color[c] += p.colorDelta[c] * dt;
+        keys[i] = sortKey(p, i);
+        if (i > 0 && keys[i] < keys[i - 1]) ordered = false;
         ++i;
     }
 
@@ -214,16 +269,38 @@ void ParticleSystem::simulate(float dt) {
         const int count = whole >= static_cast<float>(kMaxParticles) ? kMaxParticles : static_cast<int>(whole);
         for (int n = 0; n < count && liveCount_ < kMaxParticles; ++n) {
             emit(particles_[liveCount_]);
-            ++liveCount_;
+            const int i = liveCount_++;
+            keys[i] = sortKey(particles_[i], i);
+            if (i > 0 && keys[i] < keys[i - 1]) ordered = false;
         }
     }
 
-    // Exact squared distances: a strict weak ordering, so the sort stays in bounds.
-    std::sort(particles_, particles_ + liveCount_,
-              [](const Particle& a, const Particle& b) { return squaredDistance(a) < squaredDistance(b); });
+    if (!ordered) sortByDistance(keys);
 
     prevX_ = x_;
     prevY_ = y_;
+}
+
+void ParticleSystem::sortByDistance(std::uint64_t* keys) {
+    const int n = liveCount_;
+    sortKeys(keys, n);
+    // Slot i takes the record that was at its key's index: each cycle of the
+    // permutation is followed once, so that every record moves once. A placed
+    // slot's key is set to point at itself.
+    for (int i = 0; i < n; ++i) {
+        int from = static_cast<int>(keys[i] & 0xFFFFFFFFu);
+        if (from == i) continue;
+        const Particle first = particles_[i];
+        int to = i;
+        while (from != i) {
+            particles_[to] = particles_[from];
+            keys[to] = static_cast<std::uint32_t>(to);
+            to = from;
+            from = static_cast<int>(keys[to] & 0xFFFFFFFFu);
+        }
+        particles_[to] = first;
+        keys[to] = static_cast<std::uint32_t>(to);
+    }
 }
 
 void ParticleSystem::render() {
@@ -232,32 +309,79 @@ void ParticleSystem::render() {
     const std::uint32_t flags = additive_ ? kParticleAdditiveFlags : kParticleFlags;
     const int tw = texture_.textureWidth();
     const int th = texture_.textureHeight();
-    for (int i = 0; i < liveCount_; ++i) {
-        const Particle& p = particles_[i];
-        const float px = p.x + offsetX_, py = p.y + offsetY_;
-        if (clipped) {
+
+    // The particles that pass the clip polygon, in draw order.
+    std::uint16_t shown[kMaxParticles];
+    int count = 0;
+    if (!clipped) {
+        for (int i = 0; i < liveCount_; ++i) shown[i] = static_cast<std::uint16_t>(i);
+        count = liveCount_;
+    } else {
+        for (int i = 0; i < liveCount_; ++i) {
+            const Particle& p = particles_[i];
+            const float px = p.x + offsetX_, py = p.y + offsetY_;
             const float cx = std::isfinite(px) ? std::clamp(px, -2e9f, 2e9f) : 0.0f;
             const float cy = std::isfinite(py) ? std::clamp(py, -2e9f, 2e9f) : 0.0f;
-            if (!pointInClipPolygon(static_cast<int>(cx), static_cast<int>(cy), clipPolygon_.data(),
-                                    clipPolygon_.size()))
-                continue;
+            if (pointInClipPolygon(static_cast<int>(cx), static_cast<int>(cy), clipPolygon_.data(),
+                                   clipPolygon_.size()))
+                shown[count++] = static_cast<std::uint16_t>(i);
         }
-        auto byte = [](float c) { return static_cast<GLubyte>(std::clamp(c, 0.0f, 1.0f) * 255.0f); };
-        glColor4ub(byte(p.color[0]), byte(p.color[1]), byte(p.color[2]), byte(p.color[3]));
-        setBatchColor(p.color[0], p.color[1], p.color[2], p.color[3]);
+    }
 
-        const float angle = p.spin * p.age;
-        const float c = std::cos(angle), s = std::sin(angle), k = p.size;
-        Matrix4 r;
-        r.m[0] = k * c;
-        r.m[1] = k * s;
-        r.m[4] = -k * s;
-        r.m[5] = k * c;
-        Matrix4 m;
-        matrixProduct(r, g_viewMatrix, m);
-        translateMatrix(m, Vector3(px, py, p.z));
+    BatchVertex* out = nullptr;
+    if (count > 0 && texture_ && g_spriteBatch) out = g_spriteBatch->appendQuads(texture_.glName(), flags, count);
+    if (out) {
+        // Each quad is the view matrix times a scaled rotation, translated to the
+        // particle: only the rotation's 2 x 2 block changes from one particle to
+        // the next, so the rest of the product is taken once. The sums keep the
+        // order and the zero terms of the full product, so every vertex comes out
+        // bit for bit as that product gives it. Lanes are the matrix rows.
+        const float* v = g_viewMatrix.m;
+        const Float4 col0 = {v[0], v[4], v[8], v[12]};
+        const Float4 col1 = {v[1], v[5], v[9], v[13]};
+        const Float4 zero2 = Float4{v[2], v[6], v[10], v[14]} * 0.0f;
+        const Float4 zero3 = Float4{v[3], v[7], v[11], v[15]} * 0.0f;
+        const Float4 col3 = Float4{} + col0 * 0.0f + col1 * 0.0f + Float4{v[2], v[6], v[10], v[14]} * 0.0f +
+                            Float4{v[3], v[7], v[11], v[15]} * 1.0f;
+        const float hw = static_cast<float>(tw / 2), hh = static_cast<float>(th / 2);
+        BatchVertex corner[4];
+        corner[0].u = corner[3].u = packTexCoord(0.0f, tw);
+        corner[1].u = corner[2].u = packTexCoord(static_cast<float>(tw), tw);
+        corner[2].v = corner[3].v = packTexCoord(0.0f, th);
+        corner[0].v = corner[1].v = packTexCoord(static_cast<float>(th), th);
+        for (int n = 0; n < count; ++n) {
+            const Particle& p = particles_[shown[n]];
+            const float angle = p.spin * p.age;
+            const float c = std::cos(angle), s = std::sin(angle), k = p.size;
+            const float kc = k * c, ks = k * s, nks = -k * s;
+            // Columns 0 and 1 of view x rotation.
+            const Float4 m0 = Float4{} + col0 * kc + col1 * nks + zero2 + zero3;
+            const Float4 m1 = Float4{} + col0 * ks + col1 * kc + zero2 + zero3;
+            // The translation adds d times the last row to the rows above it.
+            const Float4 d = {p.x + offsetX_, p.y + offsetY_, p.z, 0.0f};
+            const Float4 a = hw * (m0 + d * m0[3]);
+            const Float4 b = hh * (m1 + d * m1[3]);
+            const Float4 t = col3 + d * col3[3];
+            // Corners (-hw, hh), (hw, hh), (hw, -hh), (-hw, -hh).
+            const Float4 pos[4] = {t - a + b, t + a + b, t + a - b, t - a - b};
+            const PackedColor color = packColor(p.color);
+            BatchVertex* q = out + 4 * n;
+            for (int i = 0; i < 4; ++i) {
+                BatchVertex w = corner[i];
+                w.color = color;
+                w.x = pos[i][0];
+                w.y = pos[i][1];
+                w.z = pos[i][2];
+                q[i] = w;
+            }
+        }
+    }
+    if (count > 0) {
+        // What the batch's current colour and key would be after queueing one by one.
+        const PackedColor last = packColor(particles_[shown[count - 1]].color);
+        glColor4ub(last.r, last.g, last.b, last.a);
+        g_batchColor = last;
         g_batchKey = flags;
-        drawTexturedRect(m, 0, 0, tw, th, texture_);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -38,9 +38,10 @@ struct Particle {
     float terminalAge;
 };
 
-// Render flags of the particles: no depth test, no depth writes; additive on top.
-constexpr std::uint32_t kParticleFlags = 0x12;
-constexpr std::uint32_t kParticleAdditiveFlags = 0x1A;
+// Render flags of the particles: depth test on, no depth writes, no alpha test,
+// so that models in front hide them; additive on top.
+constexpr std::uint32_t kParticleFlags = 0x14;
+constexpr std::uint32_t kParticleAdditiveFlags = 0x1C;
 
 class ParticleSystem : public Entity {
 public:
@@ -83,6 +84,8 @@ public:
 private:
     void apply(const ParticleFileSettings& s);
     void emit(Particle& p);
+    // Nearest to the origin first, from the records' keys (see simulate).
+    void sortByDistance(std::uint64_t* keys);
 };
 
 }  // namespace Fx

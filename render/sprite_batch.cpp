@@ -61,22 +61,29 @@ int SpriteBatch::reserve(GLuint texture, std::uint32_t flags, int nv, int ni) {
 }
 
 void SpriteBatch::addQuad(const BatchVertex quad[4], std::uint32_t flags, GLuint texture) {
-    int s = reserve(texture, flags, 4, 6);
-    if (s < 0) return;
-    std::uint32_t n = vertexCount_;
-    std::memcpy(&vertices_[n], quad, 4 * sizeof(BatchVertex));
+    if (BatchVertex* v = appendQuads(texture, flags, 1)) std::memcpy(v, quad, 4 * sizeof(BatchVertex));
+}
+
+BatchVertex* SpriteBatch::appendQuads(GLuint texture, std::uint32_t flags, int n) {
+    if (n <= 0 || n > kMaxVertices / 4 || n > kMaxIndicesPerSlot / 6) return nullptr;
+    int s = reserve(texture, flags, 4 * n, 6 * n);
+    if (s < 0) return nullptr;
+    const std::uint32_t first = vertexCount_;
     Slot& slot = slots_[s];
     std::uint16_t* idx = &indices_[s][slot.count];
-    std::uint16_t b = static_cast<std::uint16_t>(n);
-    idx[0] = static_cast<std::uint16_t>(b + 3);
-    idx[1] = b;
-    idx[2] = static_cast<std::uint16_t>(b + 1);
-    idx[3] = static_cast<std::uint16_t>(b + 3);
-    idx[4] = static_cast<std::uint16_t>(b + 1);
-    idx[5] = static_cast<std::uint16_t>(b + 2);
-    vertexCount_ = n + 4;
-    slot.count += 6;
+    for (int q = 0; q < n; ++q, idx += 6) {
+        const std::uint16_t b = static_cast<std::uint16_t>(first + 4u * static_cast<std::uint32_t>(q));
+        idx[0] = static_cast<std::uint16_t>(b + 3);
+        idx[1] = b;
+        idx[2] = static_cast<std::uint16_t>(b + 1);
+        idx[3] = static_cast<std::uint16_t>(b + 3);
+        idx[4] = static_cast<std::uint16_t>(b + 1);
+        idx[5] = static_cast<std::uint16_t>(b + 2);
+    }
+    vertexCount_ = first + 4u * static_cast<std::uint32_t>(n);
+    slot.count += 6 * n;
     slot.alphaRef = g_batchAlphaRef;
+    return &vertices_[first];
 }
 
 void SpriteBatch::addMesh(const Matrix4& m, std::uint32_t flags, GLuint texture,

@@ -63,6 +63,10 @@ public:
     int findSlot(GLuint texture, std::uint32_t flags);
     // A quad as the triangles (q3, q0, q1) and (q3, q1, q2).
     void addQuad(const BatchVertex quad[4], std::uint32_t flags, GLuint texture);
+    // Room for n quads of one pair, indexed as addQuad indexes its quad: the
+    // caller writes their 4 n vertices in place. Null when n is not positive or
+    // the quads cannot fit in one flush.
+    BatchVertex* appendQuads(GLuint texture, std::uint32_t flags, int n);
     // nv vertices, positions mapped by m, and ni indices into them.
     void addMesh(const Matrix4& m, std::uint32_t flags, GLuint texture, const BatchVertex* vertices,
                  const std::uint16_t* indices, int nv, int ni);

@@ -25,13 +25,26 @@ void* __stdcall GetDataObjectShellObject(int)
 
 int DataObjectShell_GetDataFromObject(lua_State* L)
 {
-    auto* object = static_cast<IDataObject*>(ToHandle(L, 2));
-    if (!object) {
+    auto* given = static_cast<IUnknown*>(ToHandle(L, 2));
+    if (!given) {
+        lua_pushnil(L);
+        return 1;
+    }
+    // Any COM object may come here: only a data object is read.
+    IDataObject* object = nullptr;
+    if (FAILED(given->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&object))) || !object) {
         lua_pushnil(L);
         return 1;
     }
     return GuardedCall(L, [&] {
-        DataObjectContent data = ReadDataObjectContent(object);
+        DataObjectContent data;
+        try {
+            data = ReadDataObjectContent(object);
+        } catch (...) {
+            object->Release();
+            throw;
+        }
+        object->Release();
         if (!data.enumerated) {
             lua_pushnil(L);
             return 1;

@@ -355,6 +355,9 @@ std::string COSShell::FileDialog(bool open, const char* filter, const char* defa
 {
     std::wstring wfilter = dialogFilter(filter);
     std::wstring ext = Wide(defaultExt);
+    // The dialog appends the extension to the chosen name in its path buffer.
+    if (!osshell::FitsPath(ext))
+        return {};
     std::vector<wchar_t> file = fileBuffer(fileName);
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
@@ -371,10 +374,10 @@ std::string COSShell::FileDialog(bool open, const char* filter, const char* defa
 std::string COSShell::FolderDialog(const char* title, const char* initialFolder)
 {
     std::wstring wtitle = Wide(title);
-    // Start at the nearest folder that exists: cut one part at a time until one does
-    // or nothing is left.
+    // Start at the nearest folder that exists and that the dialog's path buffer holds
+    // with a backslash: cut one part at a time until one does or nothing is left.
     std::wstring folder = Wide(initialFolder);
-    while (!folder.empty() && !::PathFileExistsW(folder.c_str())) {
+    while (!folder.empty() && (folder.size() + 1 >= MAX_PATH || !::PathFileExistsW(folder.c_str()))) {
         size_t sep = folder.find_last_of(L"\\/");
         if (sep == std::wstring::npos)
             folder.clear();

@@ -17,6 +17,7 @@
 #include "os_shell_util.h"
 #include "path_parts.h"
 
+using osshell::FitsPath;
 using osshell::Handle;
 using osshell::Narrow;
 using osshell::Wide;
@@ -492,7 +493,10 @@ bool COSShell::GetProgramDataPath(std::string& path)
 
 bool COSShell::CreateDir(const char* path)
 {
-    return SHCreateDirectoryExW(nullptr, Wide(path).c_str(), nullptr) == ERROR_SUCCESS;
+    std::wstring folder = Wide(path);
+    if (!FitsPath(folder))
+        return false;
+    return SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr) == ERROR_SUCCESS;
 }
 
 bool COSShell::DeletePathFile(const char* path)
@@ -583,6 +587,8 @@ bool COSShell::DeleteFileToRecycleBin(const char* path)
     if (n == 0 || n >= full.size())
         return false;
     full.resize(n);
+    if (!FitsPath(full))
+        return false;
     full.push_back(L'\0'); // the list ends in two NULs
     SHFILEOPSTRUCTW op{};
     op.hwnd = nullptr;
@@ -622,6 +628,9 @@ bool COSShell::GetChildrenFileList(const wchar_t* folder, std::vector<FileListEn
     std::wstring top = folder ? folder : L"";
     bool searched = false;
     entries.clear();
+    // No folder named: "\\*.*" would search the whole current drive.
+    if (top.empty())
+        return true;
     listFolder(top, entries, searched);
     if (!searched)
         return false;
@@ -682,6 +691,8 @@ bool COSShell::CreateShortCutLink(
         folder += L"\\";
     }
     std::wstring linkPath = folder + name + L".lnk";
+    if (!FitsPath(linkPath) || !FitsPath(target) || (iconPath && !FitsPath(iconPath)))
+        return false;
 
     IShellLinkW* link = nullptr;
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,

@@ -15,17 +15,15 @@
 #include "os_shell.h"
 #include "os_shell_calls.h"
 #include "os_shell_glue.h"
+#include "os_shell_util.h"
 #include "path_parts.h"
+
+using osshell::FitsPath;
 
 namespace {
 
 const wchar_t kFileNameForbidden[] = L"\\/:?<>*|\"";
 const wchar_t kPathForbidden[] = L"?<>*|\"";
-
-bool fitsPathBuffer(const wchar_t* s)
-{
-    return s && std::wcslen(s) < MAX_PATH;
-}
 
 std::wstring widen(const char* utf8, size_t len)
 {
@@ -254,7 +252,7 @@ std::string COSShell::PathCombine(const char* directory, const char* file)
 {
     std::wstring dir = widen(directory);
     std::wstring name = widen(file);
-    if (!fitsPathBuffer(dir.c_str()) || !fitsPathBuffer(name.c_str()))
+    if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
         return {};
     wchar_t buf[MAX_PATH] = {};
     if (!::PathCombineW(buf, dir.c_str(), name.c_str()))
@@ -264,6 +262,8 @@ std::string COSShell::PathCombine(const char* directory, const char* file)
 
 bool COSShell::PathFileExists(const wchar_t* path)
 {
+    if (!FitsPath(path))
+        return false;
     return ::PathFileExistsW(path) != FALSE;
 }
 
@@ -313,7 +313,7 @@ void COSShell::PathRemoveExtension(std::wstring& path)
 
 bool COSShell::PathAppend(std::wstring& path, const wchar_t* more)
 {
-    if (!fitsPathBuffer(path.c_str()) || !fitsPathBuffer(more))
+    if (!FitsPath(path.c_str()) || !FitsPath(more))
         return false;
     wchar_t buf[MAX_PATH] = {};
     path.copy(buf, path.size());
@@ -332,7 +332,7 @@ std::wstring COSShell::PathFindExtension(const wchar_t* path)
 bool COSShell::PathRelativePathTo(
     const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, std::wstring& relative)
 {
-    if (!fitsPathBuffer(from) || !fitsPathBuffer(to))
+    if (!FitsPath(from) || !FitsPath(to))
         return false;
     wchar_t buf[MAX_PATH] = {};
     if (!::PathRelativePathToW(buf, from, fromAttributes, to, toAttributes))
@@ -343,7 +343,7 @@ bool COSShell::PathRelativePathTo(
 
 bool COSShell::PathCanonicalize(const wchar_t* path, std::wstring& canonical)
 {
-    if (!fitsPathBuffer(path))
+    if (!FitsPath(path))
         return false;
     wchar_t buf[MAX_PATH] = {};
     if (!::PathCanonicalizeW(buf, path))

@@ -18,6 +18,7 @@
 #include "os_shell_glue.h"
 #include "os_shell_util.h"
 
+using osshell::FitsPath;
 using osshell::Handle;
 using osshell::Narrow;
 using osshell::RegKey;
@@ -275,6 +276,8 @@ void COSShell::TerminateProcess(int exitCode)
 void COSShell::ShellOpen(const char* path)
 {
     std::wstring file = Wide(path);
+    if (!FitsPath(file))
+        return;
     HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) != SE_ERR_NOASSOC)
         return;
@@ -294,6 +297,10 @@ int COSShell::Execute(const char* application, const char* commandLine, const ch
     std::wstring dir = Wide(directory);
     // CreateProcessW may write into the command line.
     std::wstring cmd = Wide(commandLine);
+    // A command line holds at most 32767 characters with its NUL; the program's name
+    // and the folder are paths.
+    if (!FitsPath(app) || !FitsPath(dir) || cmd.size() >= 32767)
+        return 1;
     std::vector<wchar_t> cmdBuffer(cmd.begin(), cmd.end());
     cmdBuffer.push_back(L'\0');
     STARTUPINFOW si{};
@@ -323,7 +330,10 @@ void COSShell::OpenURL(const char* url)
 
 void COSShell::OpenDir(const char* path)
 {
-    ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::wstring folder = Wide(path);
+    if (!FitsPath(folder))
+        return;
+    ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void COSShell::RefreshIcon()
@@ -333,6 +343,9 @@ void COSShell::RefreshIcon()
 
 HRESULT COSShell::SetDesktopWallpaper(const char* imagePath)
 {
+    std::wstring image = Wide(imagePath);
+    if (!FitsPath(image))
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     IActiveDesktop* desktop = nullptr;
     HRESULT hr = CoCreateInstance(kClsidActiveDesktop, nullptr, CLSCTX_INPROC_SERVER, kIidActiveDesktop,
         reinterpret_cast<void**>(&desktop));
@@ -346,7 +359,7 @@ HRESULT COSShell::SetDesktopWallpaper(const char* imagePath)
     components.fEnableComponents = TRUE;
     components.fActiveDesktop = TRUE;
     desktop->SetDesktopItemOptions(&components, 0);
-    desktop->SetWallpaper(Wide(imagePath).c_str(), 0);
+    desktop->SetWallpaper(image.c_str(), 0);
     WALLPAPEROPT options{};
     options.dwSize = sizeof options;
     options.dwStyle = WPSTYLE_STRETCH;
@@ -368,8 +381,13 @@ void COSShell::PlaySound(const char* path)
 int COSShell::ShellExecute(int window, const char* verb, const char* file, const char* parameters, const char* directory, const char* showName)
 {
     HWND owner = reinterpret_cast<HWND>(static_cast<INT_PTR>(window));
-    HINSTANCE result = ShellExecuteW(owner, Wide(verb).c_str(), Wide(file).c_str(), Wide(parameters).c_str(),
-        Wide(directory).c_str(), showCommand(showName));
+    std::wstring wverb = Wide(verb);
+    std::wstring wfile = Wide(file);
+    std::wstring wdir = Wide(directory);
+    if (!FitsPath(wverb) || !FitsPath(wfile) || !FitsPath(wdir))
+        return 1;
+    HINSTANCE result = ShellExecuteW(owner, wverb.c_str(), wfile.c_str(), Wide(parameters).c_str(), wdir.c_str(),
+        showCommand(showName));
     return shellExecuted(result) ? 0 : 1;
 }
 

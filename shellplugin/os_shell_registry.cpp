@@ -14,6 +14,7 @@
 #include "os_shell_util.h"
 #include "path_parts.h"
 
+using osshell::FitsPath;
 using osshell::Narrow;
 using osshell::RegKey;
 using osshell::Wide;
@@ -78,7 +79,7 @@ bool readString(HKEY key, const wchar_t* name, DWORD size, std::string& out)
 bool callServerExport(const char* libraryPath, const char* exportName)
 {
     std::wstring path = Wide(libraryPath);
-    if (!PathFileExistsW(path.c_str()))
+    if (!FitsPath(path) || !PathFileExistsW(path.c_str()))
         return false;
     HMODULE module = LoadLibraryW(path.c_str());
     if (!module)
@@ -289,9 +290,14 @@ bool COSShell::SetRegValue(const char* root, const char* subkey, const char* val
 
 bool COSShell::ReadINI(const char* file, const char* section, const char* key, std::string& value)
 {
+    // The profile functions build the file's full path in a MAX_PATH buffer.
+    std::wstring path = Wide(file);
     std::vector<wchar_t> buffer(4096, L'\0');
-    DWORD n = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", buffer.data(),
-        static_cast<DWORD>(buffer.size()), Wide(file).c_str());
+    DWORD n = 0;
+    if (FitsPath(path)) {
+        n = GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", buffer.data(),
+            static_cast<DWORD>(buffer.size()), path.c_str());
+    }
     if (n == 0) {
         value.clear();
         return false;
@@ -302,8 +308,11 @@ bool COSShell::ReadINI(const char* file, const char* section, const char* key, s
 
 bool COSShell::WriteINI(const char* section, const char* key, const char* value, const char* file)
 {
+    std::wstring path = Wide(file);
+    if (!FitsPath(path))
+        return false;
     return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(),
-               Wide(file).c_str()) != FALSE;
+               path.c_str()) != FALSE;
 }
 
 bool COSShell::RegisterCOM(const char* libraryPath)

@@ -4,11 +4,29 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 #include "string_convert.h"
 
 namespace osshell {
+
+// The shell's path functions keep a path in MAX_PATH characters with its NUL and
+// some of them copy into such a buffer unchecked: longer paths never reach them.
+inline bool FitsPath(const std::wstring& s)
+{
+    return s.size() < MAX_PATH;
+}
+inline bool FitsPath(const wchar_t* s)
+{
+    return s && std::wcslen(s) < MAX_PATH;
+}
+
+// Names of events and file mappings are limited to MAX_PATH characters.
+inline bool FitsObjectName(const std::wstring& s)
+{
+    return s.size() <= MAX_PATH;
+}
 
 inline std::wstring Wide(const char* utf8)
 {

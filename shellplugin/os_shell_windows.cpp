@@ -21,6 +21,15 @@ using osshell::Wide;
 
 namespace {
 
+// An existing event of that name, opened with all access; null when there is none.
+HANDLE openNamedEvent(const char* name)
+{
+    std::wstring wide = Wide(name);
+    if (!osshell::FitsObjectName(wide))
+        return nullptr;
+    return OpenEventW(EVENT_ALL_ACCESS, FALSE, wide.c_str());
+}
+
 HWND g_threadWindow = nullptr;
 
 BOOL CALLBACK findThreadWindow(HWND hwnd, LPARAM out)
@@ -298,7 +307,7 @@ int OSShell_IsNamedEventExist(lua_State* L)
 {
     const char* name = CheckString(L, 2);
     return GuardedCall(L, [&] {
-        Handle event(OpenEventW(EVENT_ALL_ACCESS, FALSE, Wide(name).c_str()));
+        Handle event(openNamedEvent(name));
         lua_pushboolean(L, event.valid());
         return 1;
     });
@@ -558,14 +567,17 @@ void COSShell::GlobalDeleteAtom(int atom)
 
 void COSShell::SetNamedEvent(const char* name)
 {
-    Handle event(OpenEventW(EVENT_ALL_ACCESS, FALSE, Wide(name).c_str()));
+    Handle event(openNamedEvent(name));
     if (event.valid())
         SetEvent(event.get());
 }
 
 void COSShell::WriteShareMemory(const char* mappingName, const char* data, size_t size)
 {
-    Handle mapping(OpenFileMappingW(0xF001F, FALSE, Wide(mappingName).c_str()));
+    std::wstring name = Wide(mappingName);
+    if (!osshell::FitsObjectName(name))
+        return;
+    Handle mapping(OpenFileMappingW(0xF001F, FALSE, name.c_str()));
     if (!mapping.valid())
         return;
     void* view = MapViewOfFile(mapping.get(), FILE_MAP_ALL_ACCESS, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -178,6 +179,15 @@ TEST_F(ParticleFixture, DepthSortIsByExactDistance) {
                                            s->particles_[i].y * s->particles_[i].y) * 10.0f) / 10.0f);
     EXPECT_EQ(got, (std::vector<float>{0.0f, 3.0f, 10.2f, 10.2f, 10.5f, 10.9f}));
 
+    // A particle whose position is not a number goes last and leaves the order of the rest.
+    s->particles_[1].x = std::nanf("");
+    s->simulate(0.0f);
+    ASSERT_EQ(s->liveCount_, 6);
+    EXPECT_TRUE(std::isnan(s->particles_[5].x));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_LE(s->particles_[i - 1].x * s->particles_[i - 1].x + s->particles_[i - 1].y * s->particles_[i - 1].y,
+                  s->particles_[i].x * s->particles_[i].x + s->particles_[i].y * s->particles_[i].y);
+
     // A full system of random particles stays sorted step after step.
     PsiFile spray = burst(20000);
     spray.settings.speedMin = 0.1f;
@@ -273,7 +283,7 @@ TEST_F(ParticleFixture, ClipPolygonHidesParticlesOutsideIt) {
     // Inside the triangle (0,0) (100,0) (0,100) after the offset of 10: (20,10), (70,20), (55,30).
     EXPECT_EQ(quads(), 3);
     EXPECT_EQ(batch->slotsInUse(), 1);
-    batch->findSlot(tex.glTexture_, Fx::kParticleAdditiveFlags);  // no depth test or writes, additive
+    batch->findSlot(tex.glTexture_, Fx::kParticleAdditiveFlags);  // depth test without writes, additive
     EXPECT_EQ(batch->slotsInUse(), 1);  // the pair was there already
 
     // Two points clip nothing.
@@ -283,7 +293,7 @@ TEST_F(ParticleFixture, ClipPolygonHidesParticlesOutsideIt) {
     s->additive_ = 0;
     s->render();
     EXPECT_EQ(quads(), 6);
-    batch->findSlot(tex.glTexture_, 0x12);
+    batch->findSlot(tex.glTexture_, Fx::kParticleFlags);
     EXPECT_EQ(batch->slotsInUse(), 1);
     EXPECT_EQ(s->clipPolygon_.size(), 2u);
 }
@@ -365,6 +375,93 @@ TEST_F(ParticleFixture, PoolCapsSpawnsAndRecyclesFinishedSystems) {
     EXPECT_EQ(again->textureName_, "t2");
     EXPECT_EQ(again->age_, Fx::ParticleSystem::kEndless);
     EXPECT_EQ(bin.size(), 1u);
+}
+
+// What a fixed-seed run produces, blind to the order of equal distances: the
+// particle records of each step and the quads queued for them, each sorted as
+// bytes, folded into one FNV-1a digest.
+struct RunDigest {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(const void* p, std::size_t n) {
+        const unsigned char* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void addSorted(std::vector<T> items) {
+        std::sort(items.begin(), items.end(),
+                  [](const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) < 0; });
+        for (const T& t : items) add(&t, sizeof(T));
+    }
+};
+
+struct Quad {
+    BatchVertex v[4];
+};
+
+std::uint64_t fixedSeedRun(SpriteBatch& batch, TextureEntry& tex, bool clipped) {
+    PsiFile f;
+    f.settings.emission = 900;
+    f.settings.lifetime = -1.0f;
+    f.settings.lifeMin = 0.2f;
+    f.settings.lifeMax = 0.9f;
+    f.settings.direction = 0.7f;
+    f.settings.spread = 2.5f;
+    f.settings.relative = true;
+    f.settings.speedMin = 0.5f;
+    f.settings.speedMax = 4.0f;
+    f.settings.gravityMin = -1.0f;
+    f.settings.gravityMax = 3.0f;
+    f.settings.radialMin = -20.0f;
+    f.settings.radialMax = 15.0f;
+    f.settings.tangentialMin = -9.0f;
+    f.settings.tangentialMax = 12.0f;
+    f.settings.sizeStart = 1.5f;
+    f.settings.sizeEnd = 0.25f;
+    f.settings.sizeVariation = 0.5f;
+    f.settings.spinStart = -3.0f;
+    f.settings.spinEnd = 5.0f;
+    f.settings.spinVariation = 0.3f;
+    f.settings.colorStart = {1.2f, 0.5f, 0.1f, 1.0f};
+    f.settings.colorEnd = {0.0f, 0.2f, 0.9f, -0.3f};
+    f.settings.colorVariation = 0.4f;
+    f.settings.alphaVariation = 0.6f;
+    if (clipped) f.clipPolygon = {{0, 0, 0}, {400, 20, 0}, {350, 380, 0}, {30, 300, 0}};
+    rendertest::installArchive({{"run.psi", datakit::encodePsi(f)}});
+    g_particleRandomSeed = kParticleSeed;
+    auto s = std::make_unique<Fx::ParticleSystem>("run.psi", "particles/none.png", 0.0f);
+    s->texture_ = TextureHandle(&tex);
+    s->offsetX_ = clipped ? 12.5f : 0.0f;
+    s->offsetY_ = clipped ? -3.0f : 0.0f;
+    s->fireAt(200, 180, 2);
+    RunDigest d;
+    for (int step = 0; step < 60; ++step) {
+        s->moveTo(200 + 3.0f * step, 180 - 1.5f * step, 2, step % 7 == 3);
+        s->update(1.0f / 60.0f);
+        d.addSorted(std::vector<Fx::Particle>(s->particles_, s->particles_ + s->liveCount_));
+        s->render();
+        std::vector<Quad> quads(static_cast<std::size_t>(batch.vertexCount() / 4));
+        for (std::size_t q = 0; q < quads.size(); ++q)
+            for (int k = 0; k < 4; ++k) quads[q].v[k] = batch.vertex(static_cast<int>(q * 4 + k));
+        d.addSorted(quads);
+        d.add(&g_batchColor, sizeof g_batchColor);
+        batch.flush();
+    }
+    s->texture_.reset();
+    return d.h;
+}
+
+TEST_F(ParticleFixture, FixedSeedRunKeepsItsParticlesAndVertices) {
+    tex.imageWidth_ = tex.textureWidth_ = 32;
+    g_viewMatrix = rotationZ(20.0f);
+    scaleMatrix(g_viewMatrix, Vector3(1.25f, -0.75f, 1.0f));
+    translateMatrix(g_viewMatrix, Vector3(-40.0f, 25.5f, 3.0f));
+    g_viewMatrix.m[12] = 0.001f;  // a projective last row takes the general path
+    const std::uint64_t plain = fixedSeedRun(*batch, tex, false);
+    const std::uint64_t clipped = fixedSeedRun(*batch, tex, true);
+    g_viewMatrix.setIdentity();
+    // Taken from the per-particle matrix products that the queueing replaced.
+    EXPECT_EQ(plain, 0xcdbaae96d9b736eaull);
+    EXPECT_EQ(clipped, 0x065ee71b43452551ull);
 }
 
 TEST(ClipPolygon, WindingNumber) {

@@ -62,6 +62,25 @@ TEST_F(BatchFixture, QuadsOfOnePairShareASlotWithTheSixIndexPattern) {
     EXPECT_EQ(batch->slotsInUse(), 2);
 }
 
+TEST_F(BatchFixture, BulkQuadsAreIndexedAsSingleOnes) {
+    auto one = std::make_unique<SpriteBatch>();
+    SpriteBatch& single = *one;
+    for (int i = 0; i < 4; ++i) quad(single, 5, 0);
+    quad(*batch, 5, 0);
+    BatchVertex* v = batch->appendQuads(5, 0, 3);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v, &batch->vertex(4));
+    EXPECT_EQ(batch->vertexCount(), 16);
+    ASSERT_EQ(batch->slotIndexCount(5), single.slotIndexCount(5));
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(batch->slotIndices(5)[i], single.slotIndices(5)[i]) << i;
+    EXPECT_EQ(batch->slotsInUse(), 1);
+
+    // Counts that can never fit claim no slot.
+    for (int n : {0, -1, SpriteBatch::kMaxVertices / 4 + 1}) EXPECT_EQ(batch->appendQuads(9, 0, n), nullptr) << n;
+    EXPECT_EQ(batch->slotsInUse(), 1);
+    EXPECT_EQ(batch->vertexCount(), 16);
+}
+
 TEST_F(BatchFixture, EmptyOrInvalidMeshesQueueNothing) {
     BatchVertex v[3] = {vertexAt(0, 0), vertexAt(1, 0), vertexAt(0, 1)};
     std::uint16_t good[3] = {0, 1, 2};

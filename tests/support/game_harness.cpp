@@ -8,7 +8,11 @@
 #include "engine/context_manager.h"
 #include "engine/game.h"
 #include "engine/program.h"
+#include "data/archive.h"
+#include "engine/touch_registry.h"
 #include "gameplay/game_screens.h"
+#include "menu/menu_context.h"
+#include "tools/datakit/zip_writer.h"
 
 namespace testsupport {
 
@@ -67,15 +71,60 @@ void GameHarness::frame(std::uint32_t ms) {
 
 void GameHarness::tick(int n) { loop_->tick(n); }
 
-void GameHarness::click(float x, float y) {
+GameEvent GameHarness::mouse(GameEvent::Kind kind, float x, float y) const {
     // Windowed: window pixels are logical pixels (less the desktop correction).
     const int corr = g_display.desktopHeight == 768 ? 31 : 0;
-    GameEvent down{GameEvent::MousePressed, -1, static_cast<int>(x), static_cast<int>(y) - corr};
-    GameEvent up{GameEvent::MouseReleased, -1, static_cast<int>(x), static_cast<int>(y) - corr};
-    push(down);
+    return GameEvent{kind, -1, static_cast<int>(x), static_cast<int>(y) - corr};
+}
+
+void GameHarness::click(float x, float y) {
+    press(x, y);
+    release(x, y);
+}
+
+void GameHarness::press(float x, float y) {
+    push(mouse(GameEvent::MousePressed, x, y));
     frame(0);
-    push(up);
+}
+
+void GameHarness::release(float x, float y) {
+    push(mouse(GameEvent::MouseReleased, x, y));
     frame(0);
+}
+
+void GameHarness::drag(float x0, float y0, float x1, float y1, int steps) {
+    press(x0, y0);
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        push(mouse(GameEvent::MouseMoved, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t));
+        frame(16);
+    }
+    release(x1, y1);
+}
+
+void GameHarness::runFor(std::uint32_t ms) {
+    for (std::uint32_t done = 0; done < ms; done += 16) frame(16);
+}
+
+qiv::MenuContext* GameHarness::runningMenu() const {
+    return g_contextManager ? dynamic_cast<qiv::MenuContext*>(g_contextManager->current_) : nullptr;
+}
+
+std::string GameHarness::runningMenuName() const {
+    qiv::MenuContext* m = runningMenu();
+    return m ? m->currentMenuName_ : std::string();
+}
+
+int GameHarness::liveTouchRecords() {
+    int n = 0;
+    for (TouchRecord* r : g_touchRegistry) n += r != nullptr;
+    return n;
+}
+
+void GameHarness::installSampleArchive() {
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(datakit::readWholeFile(WOB_SAMPLE_ARCHIVE, image)) << WOB_SAMPLE_ARCHIVE;
+    useArchiveImage(std::move(image));
 }
 
 void GameHarness::runScreen(qiv::Context* screen) {

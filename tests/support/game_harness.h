@@ -14,6 +14,7 @@
 
 namespace qiv {
 class Context;
+class MenuContext;
 }
 
 namespace testsupport {
@@ -86,6 +87,20 @@ public:
     void tick(int n);
     // Press and release at a logical point, each delivered by a frame.
     void click(float x, float y);
+    // A press, a release, or a press moved in steps to another point and released there.
+    void press(float x, float y);
+    void release(float x, float y);
+    void drag(float x0, float y0, float x1, float y1, int steps = 4);
+    // Frames of 16 ms of wall clock until `ms` have passed.
+    void runFor(std::uint32_t ms);
+    // The name of the menu the current screen shows; empty when it is no menu screen.
+    std::string runningMenuName() const;
+    // The menu screen that is current, or null.
+    qiv::MenuContext* runningMenu() const;
+    // Records in the touch registry.
+    static int liveTouchRecords();
+    // Makes the sample archive built beside the tests the game's archive.
+    static void installSampleArchive();
     void push(const GameEvent& e) { events_.queue.push_back(e); }
     void key(int code, bool down);
     // Lets the first switch end, then runs `screen` (handed to the manager) in place of the splash.
@@ -94,6 +109,8 @@ public:
     void replaceScreen(qiv::Context* screen);
 
 private:
+    GameEvent mouse(GameEvent::Kind kind, float x, float y) const;
+
     FakePlatform platform_;
     platform::Platform* previous_ = nullptr;
     QueueEvents events_;

@@ -22,15 +22,38 @@ datakit::TextTable sampleTexts() {
     t.add("resume", Texts{"Resume", "Reprendre", "Weiter", "Riprendi", "Continuar"});
     t.add("new_profile", Texts{"New profile", "Nouveau profil", "Neues Profil", "Nuovo profilo", "Nuevo perfil"});
     t.add("score", Texts{"Score", "Score", "Punkte", "Punteggio", "Puntos"});
+    t.add("restart", Texts{"Restart", "Recommencer", "Neu starten", "Ricomincia", "Reiniciar"});
+    t.add("leave", Texts{"Leave", "Quitter le niveau", "Verlassen", "Abbandona", "Salir del nivel"});
     t.setAt(45, "loading", Texts{"Loading...", "Chargement...", "Laden...", "Caricamento...", "Cargando..."});
     t.setAt(46, "credits_closing",
             Texts{"Thanks for playing", "Merci d'avoir joue", "Danke fuers Spielen", "Grazie per aver giocato",
                   "Gracias por jugar"});
-    for (int hint = 0; hint <= 12; ++hint) {
-        const std::string n = std::to_string(hint);
-        t.setAt(static_cast<std::uint16_t>(109 + hint), "tutorial_" + n,
-                Texts{"Tutorial hint " + n, "Astuce " + n, "Tipp " + n, "Suggerimento " + n, "Consejo " + n});
+    // The hints by text position; 115 and 116 belong to no hint.
+    const char* const hints[] = {
+        "Click a drum pad just as a wobblom lands on it!",
+        "Or press the pad's key. The closer to the landing, the better the score.",
+        "Fill the meter past its target to win the part.",
+        "Electric mode! Keep the hits coming for extra points.",
+        "Pick a level on the tree to play it.",
+        "Butterflies! Click them to catch them before the wobbloms eat them.",
+        "Well done!",
+        "Keep going!",
+        "Your team has grown: choose which wobbloms come along.",
+        "Spend caught butterflies to win new wobbloms.",
+        "New levels open as you finish the ones before them.",
+        "Beat your best percentage on every part of a level.",
+        "Two players can play together: each gets half of the screen.",
+    };
+    for (int n = 0; n <= 12; ++n) {
+        const std::string text = hints[n];
+        t.setAt(static_cast<std::uint16_t>(109 + n), "tutorial_" + std::to_string(n),
+                Texts{text, text, text, text, text});
     }
+    // The results screen: the unlock caption and the score panels' headings.
+    t.setAt(122, "hud_new_wobblom", Texts{"New wobblom!", "Nouveau wobblom !", "Neuer Wobblom!", "Nuovo wobblom!", "Nuevo wobblom!"});
+    t.setAt(135, "hud_this_run", Texts{"This run", "Cette partie", "Diese Runde", "Questa partita", "Esta partida"});
+    t.setAt(136, "hud_player_one", Texts{"Player 1", "Joueur 1", "Spieler 1", "Giocatore 1", "Jugador 1"});
+    t.setAt(137, "hud_player_two", Texts{"Player 2", "Joueur 2", "Spieler 2", "Giocatore 2", "Jugador 2"});
     return t;
 }
 

@@ -1,0 +1,206 @@
+// The whole game on the sample archive: splash, main menu, switches in place and through the
+// loading screen, volumes kept in the settings, the play screen's in-game menu.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "data/archive.h"
+#include "data/clock_and_input.h"
+#include "engine/program.h"
+#include "engine/context_manager.h"
+#include "gameplay/game_context.h"
+#include "menu/entity_menu.h"
+#include "menu/menu_context.h"
+#include "menu/menu_functor.h"
+#include "menu/menu_splash_element.h"
+#include "menu/support/menu_fixture.h"
+#include "render/sound_manager.h"
+#include "render/sprite.h"
+#include "render/texture.h"
+#include "support/game_harness.h"
+#include "support/temp_dir.h"
+#include "tools/datakit/zip_writer.h"
+
+namespace {
+
+using testsupport::GameHarness;
+
+// The sample archive with some entries replaced or added.
+void installSampleWith(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
+    GameHarness::installSampleArchive();
+    datakit::ZipWriter zip;
+    for (const std::string& name : archiveEntryNames()) {
+        if (changes.count(name)) continue;
+        std::uint32_t size = 0;
+        unsigned char* data = readArchiveEntry(name.c_str(), &size);
+        if (!data) continue;
+        zip.add(name, std::vector<std::uint8_t>(data, data + size));
+        delete[] data;
+    }
+    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
+    useArchiveImage(zip.bytes());
+}
+
+struct ProgramTest : ::testing::Test {
+    testsupport::TempDocuments documents;
+    std::unique_ptr<GameHarness> harness;
+
+    void start() {
+        releaseAllTextures();
+        testsupport::HarnessOptions o;
+        o.window = true;
+        if (!g_soundManager) createSoundManager();  // as the program does before the game starts
+        harness = std::make_unique<GameHarness>(o);
+    }
+    void TearDown() override {
+        harness.reset();
+        delete g_soundManager;
+        g_soundManager = nullptr;
+        releaseAllTextures();
+        closeArchive();
+    }
+    // Frames of 16 ms until done() holds; false when it does not within ms.
+    bool runUntil(const std::function<bool()>& done, std::uint32_t ms, const std::function<void()>& each = {}) {
+        for (std::uint32_t t = 0; t < ms; t += 16) {
+            if (done()) return true;
+            harness->frame(16);
+            if (each) each();
+        }
+        return done();
+    }
+    bool reachMenu(const std::string& name, std::uint32_t ms = 8000) {
+        return runUntil([&] { return harness->runningMenuName() == name && !g_contextManager->inTransition_; }, ms);
+    }
+    void startAtMainMenu() {
+        start();
+        harness->tick(4);
+        ASSERT_TRUE(reachMenu("main_menu"));
+        harness->runFor(200);  // past the action cooldown
+    }
+    std::int32_t command(const char* name, std::int32_t value) {
+        MenuFunctor* f = harness->runningMenu()->xmlMenu_->findCommand(name);
+        return f ? (*f)(nullptr, value, 0) : -999;
+    }
+};
+
+TEST_F(ProgramTest, SplashFadesItsPicturesAndSwitchesToTheMainMenuInPlace) {
+    GameHarness::installSampleArchive();
+    start();
+    harness->tick(4);
+    ASSERT_EQ(harness->runningMenuName(), "splash_screen");
+    auto* splash = dynamic_cast<qiv::MenuSplashElement*>(harness->runningMenu()->xmlMenu_->elements_.at(0));
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->images_[1], nullptr);
+    ASSERT_NE(splash->images_[2], nullptr);
+    harness->frame(0);  // the first draw starts the pictures' clock
+    ASSERT_EQ(splash->time_, 0);
+    harness->frame(248);
+    harness->frame(4);
+    // 248 and 252 ms bracket 250 ms (4 ms ticks): alpha 126 and 128 around 127.
+    EXPECT_NEAR(splash->images_[1]->color_[3], 127, 1);
+    bool loadingScreen = false;
+    ASSERT_TRUE(reachMenu("main_menu", 3200));
+    runUntil([] { return false; }, 100, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; });
+    EXPECT_FALSE(loadingScreen);
+    EXPECT_EQ(harness->runningMenu()->previousMenuName_, "splash_screen");
+}
+
+TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
+    GameHarness::installSampleArchive();
+    startAtMainMenu();
+    harness->click(512, 340);  // Options
+    ASSERT_TRUE(reachMenu("options_menu", 500));
+    harness->runFor(200);
+    harness->click(512, 620);  // Back
+    ASSERT_TRUE(reachMenu("main_menu", 500));
+    harness->runFor(200);
+
+    qiv::Context* mainScreen = g_contextManager->current_;
+    harness->click(512, 260);  // Play
+    bool loadingScreen = false;
+    ASSERT_TRUE(runUntil([&] { return harness->runningMenuName() == "menu_tree_wrapper" && !g_contextManager->inTransition_; },
+                         10000, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; }));
+    EXPECT_TRUE(loadingScreen);
+    EXPECT_NE(g_contextManager->current_, mainScreen);
+    // Only the tree page's Back button (and what the overlay keeps) is registered.
+    int owners = 0;
+    for (TouchRecord* r : g_touchRegistry)
+        if (r && dynamic_cast<qiv::MenuButtonElement*>(r->owner)) ++owners;
+    EXPECT_EQ(owners, 1);
+
+    harness->runFor(200);
+    harness->click(512, 620);  // Back
+    ASSERT_TRUE(reachMenu("main_menu", 500));
+}
+
+TEST_F(ProgramTest, VolumesPersistToTheNextStart) {
+    GameHarness::installSampleArchive();
+    startAtMainMenu();
+    EXPECT_EQ(command("SoundVolume", 30), 0);
+    EXPECT_EQ(command("MusicVolume", 40), 0);
+    harness.reset();
+    start();
+    EXPECT_FLOAT_EQ(g_soundManager->soundVolume_, 0.3f);
+    EXPECT_FLOAT_EQ(g_soundManager->musicVolume_, 0.4f);
+}
+
+TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
+    datakit::MenuFile test;
+    test.buttons = {menutest::plainButton(412, 334, 200, 100,
+                                          {datakit::menuCommand("SetNextContextID", "", 3),
+                                           datakit::menuCommand("SetNextContextMode", "", 0)})};
+    installSampleWith({{menutest::menuPath("test_menu"), datakit::writeMenu(test)}});
+    startAtMainMenu();
+    harness->runningMenu()->requestMenu("test_menu");
+    ASSERT_TRUE(reachMenu("test_menu", 200));
+    harness->runFor(200);
+    harness->click(512, 384);
+    qiv::GameContext* level = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        level = dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
+        return level && !g_contextManager->inTransition_;
+    }, 10000));
+    EXPECT_EQ(level->getSeed(), 3);
+    EXPECT_FALSE(level->twoPlayer_);
+
+    auto inGameMenu = [&] { return level->inGameMenu_ ? level->inGameMenu_->currentMenuName_ : std::string(); };
+    harness->key(kKeyEscape, true);
+    harness->frame(16);
+    harness->key(kKeyEscape, false);
+    ASSERT_TRUE(runUntil([&] { return inGameMenu() == "in_game_menu"; }, 1000));
+    EXPECT_EQ(level->state_, qiv::kContextLoaded);
+    harness->runFor(200);
+    harness->click(512, 300);  // Resume
+    ASSERT_TRUE(runUntil([&] { return inGameMenu() == "empty_menu"; }, 1000));
+    EXPECT_EQ(level->state_, qiv::kContextRunning);
+    EXPECT_EQ(g_contextManager->paused_, 0);
+
+    harness->key(kKeyEscape, true);
+    harness->frame(16);
+    harness->key(kKeyEscape, false);
+    ASSERT_TRUE(runUntil([&] { return inGameMenu() == "in_game_menu"; }, 1000));
+    harness->runFor(200);
+    harness->click(512, 460);  // Leave
+    ASSERT_TRUE(reachMenu("menu_tree_wrapper", 10000));
+}
+
+TEST_F(ProgramTest, TruncatedMainMenuIsReportedAndTheGameRunsOn) {
+    GameHarness::installSampleArchive();
+    std::uint32_t size = 0;
+    unsigned char* data = readArchiveEntry(menutest::menuPath("main_menu").c_str(), &size);
+    ASSERT_NE(data, nullptr);
+    std::vector<std::uint8_t> cut(data, data + size / 2);
+    delete[] data;
+    installSampleWith({{menutest::menuPath("main_menu"), cut}});
+    start();
+    testing::internal::CaptureStdout();
+    harness->tick(4);
+    runUntil([] { return false; }, 3500);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Can't load menu 'game/data/compress/xml_bin/main_menu.bin'"), std::string::npos) << out;
+    EXPECT_EQ(harness->runningMenuName(), "main_menu");
+    EXPECT_EQ(harness->runningMenu()->xmlMenu_, nullptr);
+}
+
+}  // namespace
