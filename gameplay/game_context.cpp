@@ -11,7 +11,9 @@
 #include "engine/context_manager.h"
 #include "engine/game.h"
 #include "gameplay/butterfly_entity.h"
+#include "menu/entity_menu.h"
 #include "menu/menu_context.h"
+#include "menu/menu_element.h"
 #include "render/sound_manager.h"
 
 namespace qiv {
@@ -72,13 +74,23 @@ void GameContext::releaseScene() {
 
 void GameContext::pause() {
     enterState(kContextLoaded);
-    if (inGameMenu_) {
-        inGameMenu_->pendingMenuName_ = pendingMenu_;
-        inGameMenu_->pending_ = true;
+    if (!inGameMenu_) return;
+    inGameMenu_->pendingMenuName_ = pendingMenu_;
+    inGameMenu_->pending_ = true;
+    if (EntityMenu* menu = inGameMenu_->xmlMenu_) {
+        for (MenuElement* e : menu->elements_) e->setEnabled(true);
+        menu->runOpenCommands();
     }
 }
 
-void GameContext::resume() { std::swap(state_, previousState_); }
+void GameContext::resume() {
+    std::swap(state_, previousState_);
+    if (!inGameMenu_) return;
+    if (EntityMenu* menu = inGameMenu_->xmlMenu_) {
+        for (MenuElement* e : menu->elements_) e->setEnabled(false);
+        menu->runCloseCommands();
+    }
+}
 
 void GameContext::update() {
     switch (state_) {

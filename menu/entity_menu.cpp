@@ -3,22 +3,37 @@
 #include <limits>
 
 #include "menu/menu_background_element.h"
+#include "menu/menu_bf_hud.h"
+#include "menu/menu_bf_text_element.h"
 #include "menu/menu_button_element.h"
+#include "menu/menu_check_box.h"
+#include "menu/menu_credits_element.h"
+#include "menu/menu_dialog_element.h"
+#include "menu/menu_door_element.h"
 #include "menu/menu_element.h"
 #include "menu/menu_functor.h"
+#include "menu/menu_gear_element.h"
+#include "menu/menu_scrollable_element.h"
+#include "menu/menu_selection_box_element.h"
+#include "menu/menu_slider_element.h"
 #include "menu/menu_splash_element.h"
 #include "menu/menu_sprite_element.h"
 #include "menu/menu_text_element.h"
 #include "menu/menu_timer_element.h"
 #include "menu/menu_title_text_element.h"
+#include "menu/menu_tree_button_element.h"
 #include "menu/menu_tutorial_element.h"
+#include "menu/menu_wobblom_button_element.h"
 
 namespace qiv {
 
 namespace {
 
 // The loaded menu nested in an element (a scrollable area), or null.
-EntityMenu* nestedMenuOf(MenuElement*) { return nullptr; }
+EntityMenu* nestedMenuOf(MenuElement* e) {
+    MenuScrollableElement* s = dynamic_cast<MenuScrollableElement*>(e);
+    return s ? s->nested_ : nullptr;
+}
 
 template <class Element, class Record, class... Extra>
 void buildAll(EntityMenu* menu, std::vector<MenuElement*>& out, const TArray<Record>& records, Extra... extra) {
@@ -51,29 +66,34 @@ EntityMenu::EntityMenu(const std::string& path, bool requireArming, MenuContext*
 void EntityMenu::build(const MenuDescription& d, bool requireArming) {
     if (!d.header.image.empty()) header_ = new MenuBackgroundElement(this, d.header);
     std::vector<MenuElement*>& e = elements_;
-    // 1 scrollable areas: not built yet.
+    buildAll<MenuScrollableElement>(this, e, d.scrollables, owner_);
     buildAll<MenuMapElement>(this, e, d.maps);
     buildAll<MenuTitleTextElement>(this, e, d.titleTexts);
     buildAll<MenuSpriteElement>(this, e, d.sprites);
-    // 5 counter texts: not built yet.
+    buildAll<MenuBFTextElement>(this, e, d.counterTexts);
     buildAll<MenuClippedSprite>(this, e, d.clippedSprites);
     buildAll<MenuButtonElement>(this, e, d.buttons, requireArming);
-    // 8 tree buttons, 9 creature cards, 10 sliders: not built yet.
+    buildAll<MenuTreeButtonElement>(this, e, d.treeButtons, requireArming);
+    buildAll<MenuWobblomButtonElement>(this, e, d.creatureCards, requireArming);
+    buildAll<MenuSliderElement>(this, e, d.sliders);
     buildAll<MenuTextElement>(this, e, d.texts);
     buildAll<MenuPlayerGoldTextElement>(this, e, d.goldTexts);
     buildAll<MenuPlayerUpgradeCost>(this, e, d.upgradeCosts);
     buildAll<MenuPlayerAchivements>(this, e, d.achievements);
-    // 15 dialogs, 16 credits: not built yet.
+    buildAll<MenuDialogElement>(this, e, d.dialogs);
+    buildAll<MenuCreditsElement>(this, e, d.credits);
     buildAll<MenuPlayerUpgradeLevel>(this, e, d.upgradeLevels);
     buildAll<MenuHighscoreTable>(this, e, d.highscores);
     buildAll<MenuTimerElement>(this, e, d.timers);
-    // 20 counter panels: not built yet.
+    buildAll<MenuBFHUD>(this, e, d.counterPanels, false);
     for (std::uint32_t id : d.tutorialIds)
         if (MenuTutorialElement::validHint(id)) e.push_back(new MenuTutorialElement(this, static_cast<std::int32_t>(id)));
-    // 22 selection boxes, 23 gears, 24 doors: not built yet.
+    buildAll<MenuSelectionBoxElement>(this, e, d.selectionBoxes);
+    buildAll<MenuGearElement>(this, e, d.gears);
+    buildAll<MenuDoorElement>(this, e, d.doors);
     buildAll<MenuFloatImageElement>(this, e, d.floatImages);
     buildAll<MenuSplashElement>(this, e, d.splashes);
-    // 27 check boxes: not built yet.
+    buildAll<MenuCheckBox>(this, e, d.checkBoxes);
     buildAll<MenuBackgroundElement>(this, e, d.backgrounds);
 }
 

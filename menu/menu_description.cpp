@@ -244,6 +244,8 @@ void MenuDescription::readWobblomButton(FS::Reader& reader, MenuWobblomButtonRec
 void MenuDescription::readBFHUD(FS::Reader& reader, MenuBFHUDRecord& r) {
     readArray(reader, r.pictures, kClipped, readClippedSprite);
     readArray(reader, r.texts, kBFText, readBFText);
+    // The counter panel shows the first picture and the first three texts.
+    if (r.pictures.size() < 1 || r.texts.size() < 3) throw FS::kInvalidData;
 }
 
 void MenuDescription::readSelectionBox(FS::Reader& reader, MenuSelectionBoxRecord& r) {

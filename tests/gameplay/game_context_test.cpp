@@ -15,6 +15,9 @@
 #include "menu/menu_context.h"
 #include "render/sound_manager.h"
 #include "support/screen_services.h"
+#include "menu/entity_menu.h"
+#include "menu/menu_element.h"
+#include "tools/datakit/menu_writer.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/vorbis_writer.h"
 #include "tools/datakit/zip_writer.h"
@@ -28,6 +31,14 @@ void installPlayArchive(bool withIcon) {
     m.groups = {{0, 0, {0, 3}}, {0, 0, {1, 2}}};
     datakit::ZipWriter zip;
     if (withIcon) zip.add("game/data/compress/xml_bin/butterfly01.bin", datakit::encodeModel(m));
+    // Open and close lists run with the value 0: opening the in-game menu silences the sounds,
+    // closing it the music.
+    datakit::MenuFile menu;
+    menu.buttons.resize(1);
+    menu.openCommands = {datakit::menuCommand("SoundVolume")};
+    menu.closeCommands = {datakit::menuCommand("MusicVolume")};
+    zip.add("game/data/compress/xml_bin/in_game_menu.bin", datakit::writeMenu(menu));
+    zip.add("game/data/compress/xml_bin/empty_menu.bin", datakit::writeMenu(datakit::MenuFile()));
     zip.add("game/data/audio/sounds/get_butterfly.ogg", tone);
     zip.add("game/data/audio/music/menu_music.ogg", music);
     useArchiveImage(zip.bytes());
@@ -113,6 +124,27 @@ TEST_F(PlayScreen, PauseOpensThePendingMenuAndResumeRunsAgain) {
     play->update();
     EXPECT_EQ(play->shownCount_, 5);
     EXPECT_EQ(play->countText_, u"5");
+}
+
+TEST_F(PlayScreen, PauseOpensTheShownMenuAndResumeClosesIt) {
+    qiv::GameContext* play = running();
+    play->update();
+    ASSERT_NE(play->inGameMenu_->xmlMenu_, nullptr);  // "empty_menu"
+    play->pause();
+    play->update();  // the menu screen switches to the pending menu
+    qiv::EntityMenu* menu = play->inGameMenu_->xmlMenu_;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(play->inGameMenu_->currentMenuName_, "in_game_menu");
+    ASSERT_EQ(menu->elements_.size(), 1u);
+    EXPECT_EQ(g_soundManager->soundVolume_, 0.0f);
+    g_soundManager->soundVolume_ = 1.0f;
+    play->resume();
+    EXPECT_FALSE(menu->elements_[0]->enabled_);
+    EXPECT_EQ(g_soundManager->musicVolume_, 0.0f);
+    EXPECT_EQ(g_soundManager->soundVolume_, 1.0f);
+    play->pause();
+    EXPECT_TRUE(menu->elements_[0]->enabled_);
+    EXPECT_EQ(g_soundManager->soundVolume_, 0.0f);
 }
 
 TEST_F(PlayScreen, UnloadReleasesTheMenuScreenAndTheIcon) {
