@@ -5,17 +5,15 @@
 // Reads the sample archive beside the build: build/bench/butterfly_bench (or WOB_DATA=path).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_sample.h"
 #include "data/archive.h"
 #include "data/clock_and_input.h"
 #include "engine/touch_registry.h"
@@ -29,22 +27,8 @@ constexpr int kButterflies = 150;
 constexpr double kFrameMs = 16.7;
 constexpr double kBudget = 0.05;
 
-std::string samplePath() {
-    if (const char* p = std::getenv("WOB_DATA")) return p;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "data.bin";
-    std::string dir(exe, static_cast<std::size_t>(n));
-    dir.resize(dir.rfind('/'));
-    return dir + "/../data.bin";
-}
-
-bool installSample() {
-    std::ifstream in(samplePath(), std::ios::binary);
-    if (!in) return false;
-    useArchiveImage(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    return true;
-}
+using benchsample::installSample;
+using benchsample::samplePath;
 
 struct Field {
     std::unique_ptr<SpriteBatch> batch = std::make_unique<SpriteBatch>();

@@ -14,20 +14,7 @@
 #include "render/utf8.h"
 #include "tools/datakit/font_writer.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The counting replacement pairs malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "counting_new.h"
 
 namespace {
 

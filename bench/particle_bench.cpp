@@ -83,6 +83,7 @@ struct Scene {
             if (batch->vertexCount() + 4 * Fx::ParticleSystem::kMaxParticles > SpriteBatch::kMaxVertices) {
                 state.PauseTiming();
                 batch->flush();
+                glFinish();  // the driver's rasterising threads done before the clock runs again
                 state.ResumeTiming();
             }
             pool->systems_[i]->render();

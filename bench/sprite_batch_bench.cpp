@@ -1,18 +1,19 @@
 // The sprite batch against SFML's vertex arrays: 4096 textured quads spread
 // over 1, 8 and 64 (texture, flag word) pairs, queued and drawn each
-// iteration after the same colour and depth clear, glFinish included; then
-// the time ratio of the two.
-// Needs a display: scripts/with-xvfb.sh ./build/bench/sprite_batch_bench
+// iteration after the same colour and depth clear, glFinish included. The
+// variants run side by side, round after round, and the time ratio of the two
+// is taken within each round.
+// Needs a display: scripts/with-xvfb.sh ./build/bench/sprite_batch_bench [--rounds=N]
 #include <GL/gl.h>
 #include <SFML/Graphics.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <set>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bench_rounds.h"
 
 #include "render/gl_state_cache.h"
 #include "render/sprite_batch.h"
@@ -131,55 +132,35 @@ void BM_ClearAndFinish(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ClearAndFinish)->Unit(benchmark::kMicrosecond);
 // Flag word 0 is the game's usual state (depth and alpha test on); 0x16 turns
-// both off, as SFML draws.
-BENCHMARK(BM_SpriteBatch)
-    ->Args({1, 0})
-    ->Args({8, 0})
-    ->Args({64, 0})
-    ->Args({1, 0x16})
-    ->Args({8, 0x16})
-    ->Args({64, 0x16})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SfmlVertexArray)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
-
-// Keeps the time per iteration of each run, for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the run.
-        for (const Run& r : runs) {
-            std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[name] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !median_.count(name))
-                times[name] = r.GetAdjustedRealTime();
-            if (r.run_type == Run::RT_Aggregate) median_.insert(name);
-        }
+// both off, as SFML draws. Registered pair count by pair count, so that the
+// variants compared with each other run next to each other in every round.
+void registerAll() {
+    benchmark::RegisterBenchmark("BM_ClearAndFinish", BM_ClearAndFinish)->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+    for (int pairs : {1, 8, 64}) {
+        for (int flags : {0, 0x16})
+            benchmark::RegisterBenchmark("BM_SpriteBatch", BM_SpriteBatch)
+                ->Args({pairs, flags})
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(0.2);
+        benchmark::RegisterBenchmark("BM_SfmlVertexArray", BM_SfmlVertexArray)
+            ->Arg(pairs)
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.2);
     }
-    std::map<std::string, double> times;
-
-private:
-    std::set<std::string> median_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    registerAll();
+    benchrounds::Recorder rec;
+    if (!benchrounds::runRounds(argc, argv, rec)) return 1;
     for (int pairs : {1, 8, 64}) {
-        std::string n = std::to_string(pairs);
-        auto sfml = reporter.times.find("BM_SfmlVertexArray/" + n);
-        if (sfml == reporter.times.end()) continue;
+        const std::string n = std::to_string(pairs);
         for (const char* flags : {"0", "22"}) {
-            auto ours = reporter.times.find("BM_SpriteBatch/" + n + "/" + flags);
-            if (ours == reporter.times.end()) continue;
-            std::printf("%2d pairs, flag word %s: sprite batch / sf::VertexArray time = %.3f\n", pairs,
-                        flags, ours->second / sfml->second);
+            const std::string label = n + " pairs, flag word " + flags + ": sprite batch / sf::VertexArray time";
+            benchrounds::printRatio(rec, label.c_str(), "BM_SpriteBatch/" + n + "/" + flags, "BM_SfmlVertexArray/" + n);
         }
     }
     benchmark::Shutdown();

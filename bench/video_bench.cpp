@@ -1,4 +1,6 @@
-// Decoding and colour conversion of a 1024 x 768 Theora clip on one core.
+// Decoding and colour conversion of a 1024 x 768 Theora clip on one core, in
+// rounds: the conversion against its floor, the decode alone.
+#include "bench_rounds.h"
 #include "tools/datakit/theora_writer.h"
 #include "tools/datakit/zip_writer.h"
 #include "video/ogg_theora_decoder.h"
@@ -61,30 +63,37 @@ const std::string& clipFile() {
     return path;
 }
 
-// Every picture decoded and converted to RGBA, as a player that shows all of them.
-void BM_DecodeAndConvert(benchmark::State& state) {
+// The next picture of the clip, reopened at its end (the reopening left out of the time).
+bool nextPicture(benchmark::State& state, OggTheoraDecoder& decoder) {
+    long long n = 0;
+    if (decoder.decodeFrame(&n)) return true;
+    state.PauseTiming();
+    decoder.open(clipFile(), false);
+    state.ResumeTiming();
+    return decoder.decodeFrame(&n);
+}
+
+// range(0): 0 decode alone, 1 decode and convert, 2 convert alone (the last picture again).
+void BM_Picture(benchmark::State& state) {
     OggTheoraDecoder decoder;
     if (clipFile().empty() || !decoder.open(clipFile(), false)) {
         state.SkipWithError("cannot write or open the clip");
         return;
     }
+    const int mode = static_cast<int>(state.range(0));
     std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    long long first = 0;
+    decoder.decodeFrame(&first);
     for (auto _ : state) {
-        long long n = 0;
-        if (!decoder.decodeFrame(&n)) {
-            state.PauseTiming();
-            decoder.open(clipFile(), false);
-            state.ResumeTiming();
-            decoder.decodeFrame(&n);
-        }
-        decoder.convertPicture(rgba.data(), kWidth, 4);
+        if (mode != 2 && !nextPicture(state, decoder)) state.SkipWithError("no picture");
+        if (mode != 0) decoder.convertPicture(rgba.data(), kWidth, 4);
         benchmark::DoNotOptimize(rgba.data());
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["clip_fps"] = kFps;
 }
-BENCHMARK(BM_DecodeAndConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Picture)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The whole player layer at the clip's own rate, sound included (one frame a step).
 void BM_ClipStep(benchmark::State& state) {
@@ -117,8 +126,17 @@ void BM_ClipStep(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ClipStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipStep)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchrounds::Recorder rec;
+    if (!benchrounds::runRounds(argc, argv, rec, 5)) return 1;
+    benchrounds::printRatio(rec, "conversion / decode", "BM_Picture/2", "BM_Picture/0");
+    benchrounds::printRatio(rec, "decode and convert / decode", "BM_Picture/1", "BM_Picture/0");
+    const double ms = benchrounds::medianTime(rec, "BM_Picture/1");
+    if (ms > 0) std::printf("decode and convert: median %.3f ms = %.1f frames a second\n", ms, 1000.0 / ms);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -24,6 +24,7 @@ std::uint8_t g_active = 1;
 std::uint8_t g_quitRequested = 0;
 sf::RenderWindow* g_window = nullptr;
 DisplayState g_display;
+bool g_frameCleared = false;
 
 namespace {
 FrameLoop* g_loop = nullptr;
@@ -336,6 +337,8 @@ bool FrameLoop::frame() {
         accumulator_ -= 4;
     }
     draw();
+    // Without vertical sync the loop would draw frame after frame as fast as it can.
+    if (pacing_ && window_ && !g_display.verticalSync) pacer_.wait();
     return open_;
 }
 
@@ -349,7 +352,9 @@ void FrameLoop::draw() {
     glPushMatrix();
     glScissor(g_display.scissor[0], g_display.scissor[1], g_display.scissor[2], g_display.scissor[3]);
     static const float kLogical[4] = {0.0f, 0.0f, 1024.0f, 768.0f};
+    g_frameCleared = true;
     if (g_game) g_game->draw(kLogical, kLogical);
+    g_frameCleared = false;
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
     window_->pushGLStates();

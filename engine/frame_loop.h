@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "data/clock_and_input.h"
+#include "engine/frame_pacer.h"
 
 namespace sf {
 class RenderWindow;
@@ -25,8 +26,15 @@ struct DisplayState {
     int desktopWidth = 0;
     int desktopHeight = 0;
     int scissor[4] = {0, 0, 0, 0};
+    // The window waits for vertical sync: asked for, and not refused by the driver.
+    bool verticalSync = false;
 };
 extern DisplayState g_display;
+
+// True while the game draws a frame that the frame loop has just cleared in
+// full, nothing drawn since: a clear at the start of the game's draw would
+// change no pixel.
+extern bool g_frameCleared;
 
 // An event as the game sees it, with the game's own key codes.
 struct GameEvent {
@@ -85,6 +93,9 @@ public:
     // Runs `n` fixed ticks directly (tests).
     void tick(int n);
     void draw();
+    // Off by default (tests step frames as fast as they like): when on and the
+    // window has no vertical sync, each frame ends at the next 60 Hz frame time.
+    void setFramePacing(bool on) { pacing_ = on; }
 
     bool open() const { return open_; }
     void close();
@@ -118,4 +129,6 @@ private:
     std::uint32_t toggleMs_ = 0;
     sf::Texture* textures_[3] = {nullptr, nullptr, nullptr};
     sf::Sprite* sprites_[4] = {nullptr, nullptr, nullptr, nullptr};
+    bool pacing_ = false;
+    FramePacer pacer_;
 };

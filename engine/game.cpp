@@ -207,22 +207,25 @@ void Game::draw(const float*, const float*) {
     glAlphaFunc(GL_GREATER, 0.0f);
     glDepthFunc(GL_LEQUAL);
     ContextManager* cm = g_contextManager;
+    // After the frame loop's full clear the clears below would only fill the
+    // same pixels again: half of an idle screen's fill.
+    const bool cleared = g_frameCleared;
     if (cm->inTransition_) {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!cleared) glClear(GL_DEPTH_BUFFER_BIT);
         GLStateCache::disable(GL_DEPTH_TEST);
         if (cm->transitionScreen_) cm->transitionScreen_->draw();
     } else if (cm->current_) {
         qiv::Context* ctx = cm->current_;
         if (ctx->drawKind_ == 1) {
             glClearDepth(1.0);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            if (!cleared) glClear(GL_DEPTH_BUFFER_BIT);
             float dx = 0.0f, dy = 0.0f;
             screenShakeOffset(dx, dy);
             glTranslatef(dx, dy, 0.0f);
             ctx->draw();
         } else {
             glClearDepth(1.0);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (!cleared) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             ctx->render();
         }
         if (screenHooks().drawOverlay) screenHooks().drawOverlay();

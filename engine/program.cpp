@@ -5,9 +5,11 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Err.hpp>
 #include <SFML/Window/Event.hpp>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "data/archive.h"
@@ -88,8 +90,38 @@ void measureDesktop() {
     }
 }
 
+namespace {
+// The window library says only on its error stream, and only once a process,
+// that the driver has no swap control ("Setting vertical sync not supported",
+// already while it creates the window) or refused it. Its words are watched
+// here and passed on.
+class VerticalSyncWatch {
+public:
+    VerticalSyncWatch() : previous_(sf::err().rdbuf(said_.rdbuf())) {}
+    ~VerticalSyncWatch() { stop(); }
+    // True unless the library has said so, now or before in this process.
+    bool stop() {
+        if (previous_) {
+            sf::err().rdbuf(previous_);
+            previous_ = nullptr;
+            const std::string text = said_.str();
+            if (!text.empty()) sf::err() << text << std::flush;
+            if (text.find("vertical sync") != std::string::npos) refused_ = true;
+        }
+        return !refused_;
+    }
+
+private:
+    static bool refused_;
+    std::ostringstream said_;
+    std::streambuf* previous_;
+};
+bool VerticalSyncWatch::refused_ = false;
+}  // namespace
+
 void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
     sf::ContextSettings settings(24, 8, 0, 2, 1, sf::ContextSettings::Default);
+    VerticalSyncWatch watch;
     if (fullscreen)
         window.create(sf::VideoMode(static_cast<unsigned>(g_display.fullscreenWidth),
                                     static_cast<unsigned>(g_display.fullscreenHeight), 32),
@@ -97,6 +129,7 @@ void createGameWindow(sf::RenderWindow& window, bool fullscreen, bool vsync) {
     else
         window.create(sf::VideoMode(1024, 768, 32), "Wobbloms", sf::Style::Close, settings);
     if (vsync) window.setVerticalSyncEnabled(true);
+    g_display.verticalSync = watch.stop() && vsync;
     GLStateCache::invalidate();  // a new context: nothing cached holds
 }
 
@@ -146,6 +179,7 @@ int runProgram(int argc, char** argv) {
     {
         WindowEventSource events(window);
         FrameLoop loop(&window, &events, startMs);
+        loop.setFramePacing(true);
         loop.prepare();
         if (window.isOpen()) {
             while (loop.frame()) {

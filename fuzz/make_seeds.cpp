@@ -16,6 +16,7 @@
 #include "tools/datakit/psi_writer.h"
 #include "tools/datakit/theora_writer.h"
 #include "tools/datakit/level_writer.h"
+#include "tools/datakit/menu_writer.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/savegame_writer.h"
 #include "tools/datakit/settings_writer.h"
@@ -209,6 +210,33 @@ void addMediaSeeds(std::vector<Seed>& seeds) {
     seeds.push_back({"clip", "sound_skipped.bin", clipPackets(withSound, 0)});
     seeds.push_back({"clip", "picture.bin", clipPackets(clipFile(20, 20, 0), 0)});
 }
+
+void addMenuSeeds(std::vector<Seed>& seeds) {
+    seeds.push_back({"menu", "empty.bin", datakit::writeMenu(datakit::MenuFile{})});
+    datakit::MenuFile m;
+    m.header.image = "bg";
+    m.openCommands = {datakit::menuCommand("MainMenu")};
+    datakit::MenuButton b;
+    b.picture.image = "button";
+    b.label.textKey = "play";
+    b.commands = {datakit::menuCommand("LoadMenu", "main_menu", 1, true)};
+    m.buttons = {b};
+    m.sliders = {datakit::MenuSlider{}};
+    m.dialogs = {{{{"a", "b", 1}}, "f", "s.bin", 1, 2}};
+    m.credits = {{{{"line", 0}}, {{"f", 1, 2}}, {}, 1.0f}};
+    m.timers = {{b, 100}};
+    m.treeButtons = {datakit::MenuTreeButton{}};
+    m.creatureCards = {datakit::MenuWobblomButton{}};
+    m.creatureCards[0].voices = {"v"};
+    m.counterPanels = {{{datakit::MenuClippedSprite{}}, {{}, {}, {}}}};
+    m.tutorialIds = {1, 6};
+    m.selectionBoxes = {{{}, {b}, 3}};
+    m.doors = {{1, 2, "door.bin", b}};
+    m.splashes = {{{}, b, 500, 1500}};
+    m.backgrounds = {{"bg", 1, 10, 100, 0}};
+    m.checkBoxes = {{b, "on", "off", "key"}};
+    seeds.push_back({"menu", "every_kind.bin", datakit::writeMenu(m)});
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -259,10 +287,11 @@ int main(int argc, char** argv) {
 
     addModelAndLevelSeeds(seeds);
     addMediaSeeds(seeds);
+    addMenuSeeds(seeds);
 
     std::error_code ec;
-    for (const char* t : {"archive", "reader", "texts", "settings", "savegame", "model", "levels", "png", "font",
-                          "animation", "particles", "clip"}) {
+    for (const char* t : {"archive", "reader", "texts", "settings", "savegame", "model", "levels", "menu", "png",
+                          "font", "animation", "particles", "clip"}) {
         std::filesystem::create_directories(root + "/seeds/" + t, ec);
         std::filesystem::create_directories(root + "/work/" + t, ec);
     }

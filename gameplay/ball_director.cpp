@@ -74,6 +74,7 @@ void BallDirector::clear() {
     balls_.clear();
     arrows_.clear();
     pads_.clear();
+    voiceSounds_.clear();
 }
 
 const ButtonPlacementRecord& BallDirector::placement(std::int32_t index) const {

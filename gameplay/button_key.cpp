@@ -86,20 +86,24 @@ void ButtonKey::captureKey() {
     }
 }
 
+const std::string& ButtonKey::labelString() {
+    if (waiting_) {
+        labelUtf8_ = "_";
+    } else {
+        const int b = binding();
+        if (b >= 0)
+            labelUtf8_.assign(1, static_cast<char>(b));
+        else
+            labelUtf8_ = "?";
+    }
+    return labelUtf8_;
+}
+
 void ButtonKey::draw() {
     blank_.draw();
     selected_.setColor(255, 255, 255, waiting_ ? 255 : 0);
     selected_.draw();
-    if (waiting_) {
-        labelUtf8_ = "_";
-    } else {
-        const std::int32_t* stored = storedBinding(name_);
-        if (stored && isKeyCode(*stored))
-            labelUtf8_.assign(1, static_cast<char>(*stored));
-        else
-            labelUtf8_ = "?";
-    }
-    utf8ToWideInto(labelUtf8_.c_str(), labelText_);
+    utf8ToWideInto(labelString().c_str(), labelText_);
     const float w = blank_.srcRight_ - blank_.srcLeft_;
     const float h = blank_.srcBottom_ - blank_.srcTop_;
     font_.draw(static_cast<int>(blank_.position_.x - w / 5.0f), static_cast<int>(blank_.position_.y - h / 5.0f), 64,

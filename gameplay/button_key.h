@@ -23,6 +23,8 @@ public:
 
     // The key code stored under the name; -1 when there is none to use (no name, or outside the key tables).
     int binding() const;
+    // What the label shows: "_" while waiting, the bound key's character, "?" when unbound.
+    const std::string& labelString();
 
     RasterFont font_;
     std::u16string labelText_;

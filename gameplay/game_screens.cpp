@@ -10,8 +10,8 @@ void installGameScreens() {
     ScreenHooks h;
     h.makeScreen = [](int mode, int id, const std::string& menuName) -> qiv::Context* {
         switch (mode) {
-        case kNextOnePlayerLevel: return new qiv::GameContext(id, false);
-        case kNextTwoPlayerLevel: return new qiv::GameContext(id, true);
+        case kNextOnePlayerLevel: return new qiv::GameContext(id, 0);
+        case kNextTwoPlayerLevel: return new qiv::GameContext(id, 1);
         default: return new qiv::MenuContext(menuName);
         }
     };

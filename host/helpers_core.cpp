@@ -136,6 +136,26 @@ int sleepMs(lua_State* L)
     return 0;
 }
 
+// host.Clock() -> seconds from an arbitrary start, at the performance counter's resolution.
+int clockSeconds(lua_State* L)
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    lua_pushnumber(L, static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart));
+    return 1;
+}
+
+// host.Nop(...) -> nothing: the cheapest C function a script can call.
+int nop(lua_State*)
+{
+    return 0;
+}
+
 const HostHelper kCoreHelpers[] = {
     {"CallExport", callExport},
     {"ServiceCalls", serviceCalls},
@@ -152,6 +172,8 @@ const HostHelper kCoreHelpers[] = {
     {"TempDir", tempDir},
     {"CurrentDirectory", currentDirectory},
     {"Sleep", sleepMs},
+    {"Clock", clockSeconds},
+    {"Nop", nop},
     {nullptr, nullptr},
 };
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -86,7 +87,69 @@ int pathFindExtensionA(lua_State* L)
     return 1;
 }
 
+// host.TimeSystemPath(name, n, a, b) -> seconds a call of the shell's path function
+// alone (W form, inputs converted once, n calls), for the call-overhead benchmark.
+// name: "PathCombine", "PathAppend", "PathRelativePathTo" (a folder to b file),
+// "PathCanonicalize", "PathRemoveExtension", "PathRemoveFileSpec", "PathFindFileName",
+// "PathFindExtension", "PathFileExists".
+int timeSystemPath(lua_State* L)
+{
+    static const char* const names[] = {"PathCombine", "PathAppend", "PathRelativePathTo", "PathCanonicalize",
+        "PathRemoveExtension", "PathRemoveFileSpec", "PathFindFileName", "PathFindExtension", "PathFileExists",
+        nullptr};
+    int which = luaL_checkoption(L, 1, nullptr, names);
+    int n = static_cast<int>(luaL_checkinteger(L, 2));
+    std::wstring a = HostWiden(luaL_checkstring(L, 3));
+    std::wstring b = HostWiden(luaL_optstring(L, 4, ""));
+    if (n < 1 || a.size() >= MAX_PATH || b.size() >= MAX_PATH)
+        return luaL_argerror(L, 2, "1 call or more, paths shorter than MAX_PATH");
+    wchar_t buf[MAX_PATH];
+    const size_t aBytes = (a.size() + 1) * sizeof(wchar_t);
+    volatile uintptr_t sink = 0;
+    LARGE_INTEGER f, t0, t1;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    for (int i = 0; i < n; ++i) {
+        switch (which) {
+        case 0:
+            sink = sink + reinterpret_cast<uintptr_t>(PathCombineW(buf, a.c_str(), b.c_str()));
+            break;
+        case 1:
+            std::memcpy(buf, a.c_str(), aBytes);
+            sink = sink + PathAppendW(buf, b.c_str());
+            break;
+        case 2:
+            sink = sink + PathRelativePathToW(buf, a.c_str(), FILE_ATTRIBUTE_DIRECTORY, b.c_str(), 0);
+            break;
+        case 3:
+            sink = sink + PathCanonicalizeW(buf, a.c_str());
+            break;
+        case 4:
+            std::memcpy(buf, a.c_str(), aBytes);
+            PathRemoveExtensionW(buf);
+            break;
+        case 5:
+            std::memcpy(buf, a.c_str(), aBytes);
+            sink = sink + PathRemoveFileSpecW(buf);
+            break;
+        case 6:
+            sink = sink + reinterpret_cast<uintptr_t>(PathFindFileNameW(a.c_str()));
+            break;
+        case 7:
+            sink = sink + reinterpret_cast<uintptr_t>(PathFindExtensionW(a.c_str()));
+            break;
+        default:
+            sink = sink + PathFileExistsW(a.c_str());
+            break;
+        }
+    }
+    QueryPerformanceCounter(&t1);
+    lua_pushnumber(L, static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(f.QuadPart) / n);
+    return 1;
+}
+
 const HostHelper kPathHelpers[] = {
+    {"TimeSystemPath", timeSystemPath},
     {"PathFindExtensionA", pathFindExtensionA},
     {"LoadLibraryCopy", loadLibraryCopy},
     {"PathPart", pathPart},

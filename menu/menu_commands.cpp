@@ -14,6 +14,7 @@
 #include "menu/menu_button_element.h"
 #include "menu/menu_context.h"
 #include "menu/menu_functor.h"
+#include "menu/menu_selection_box_element.h"
 #include "render/sound_manager.h"
 
 namespace qiv {
@@ -82,6 +83,15 @@ std::int32_t volumeCommand(float& volume, std::int32_t v, const char* key) {
 
 }  // namespace
 
+void MenuContext::showElement(MenuElement* sender, std::int32_t index, bool shown) {
+    std::int32_t id = 0;
+    if (!buttonValue(sender, index, id) || !xmlMenu_) return;
+    if (MenuElement* e = xmlMenu_->findElementById(id)) {
+        e->setEnabled(shown);
+        e->setVisible(shown);
+    }
+}
+
 void MenuContext::registerCommands() {
     for (const auto& c : kCommands) xmlMenu_->addCommand(c.name, new ClassMenuFunctor<MenuContext>(c.handler, this));
 }
@@ -101,22 +111,12 @@ std::int32_t MenuContext::newAdventureGame(MenuElement*, std::int32_t, std::int3
 }
 
 std::int32_t MenuContext::enableElement(MenuElement* sender, std::int32_t value, std::int32_t) {
-    std::int32_t id = 0;
-    if (!buttonValue(sender, value, id) || !xmlMenu_) return 1;
-    if (MenuElement* e = xmlMenu_->findElementById(id)) {
-        e->setEnabled(true);
-        e->setVisible(true);
-    }
+    showElement(sender, value, true);
     return 1;
 }
 
 std::int32_t MenuContext::disableElement(MenuElement* sender, std::int32_t value, std::int32_t) {
-    std::int32_t id = 0;
-    if (!buttonValue(sender, value, id) || !xmlMenu_) return 1;
-    if (MenuElement* e = xmlMenu_->findElementById(id)) {
-        e->setEnabled(false);
-        e->setVisible(false);
-    }
+    showElement(sender, value, false);
     return 1;
 }
 
@@ -199,7 +199,7 @@ std::int32_t MenuContext::restartLevel(MenuElement*, std::int32_t, std::int32_t)
         g->enterState(kContextWantsToLeave);
         g->setNextContext(g->getSeed());
         // A two-player level restarts for two players.
-        if (g->twoPlayer_) mode = kNextTwoPlayerLevel;
+        if (g->playMode_ == 1) mode = kNextTwoPlayerLevel;
     }
     if (g_contextManager) g_contextManager->nextMode_ = mode;
     if (xmlMenu_) xmlMenu_->leave_ = true;
@@ -211,9 +211,12 @@ std::int32_t MenuContext::quitGame(MenuElement*, std::int32_t, std::int32_t) {
     return 1;
 }
 
-std::int32_t MenuContext::setBoxSound(MenuElement* sender, std::int32_t, std::int32_t) {
-    // Selection boxes are not built yet: no element of the menu can take the sound.
-    (void)sender;
+std::int32_t MenuContext::setBoxSound(MenuElement* sender, std::int32_t value, std::int32_t) {
+    std::int32_t id = 0;
+    std::string sound;
+    if (!buttonValue(sender, value, id) || !buttonArgument(sender, value, sound) || !xmlMenu_) return 1;
+    if (auto* box = dynamic_cast<MenuSelectionBoxElement*>(xmlMenu_->findElementById(id)))
+        box->previewSound_.load(sound.c_str());
     return 1;
 }
 

@@ -13,6 +13,12 @@ namespace qiv {
 namespace {
 const char kMenuFolder[] = "game/data/compress/xml_bin/";
 const char kMenuMusic[] = "game/data/audio/music/menu_music.mp3";
+
+// The screen runs on without the menu; the line says which file and why.
+void reportFailure(const std::string& path, const char* reason) {
+    std::printf("Can't load menu '%s': %s\n", path.c_str(), reason);
+    std::fflush(stdout);
+}
 }  // namespace
 
 MenuContext::MenuContext(const std::string& menuName) : Context(0) {
@@ -56,10 +62,10 @@ void MenuContext::showMenu(bool requireArming) {
     try {
         xmlMenu_ = new EntityMenu(menuPath_, requireArming, this);
     } catch (const char* reason) {
-        std::printf("Can't load menu '%s': %s\n", menuPath_.c_str(), reason);
+        reportFailure(menuPath_, reason);
         return;
     } catch (const std::exception& e) {
-        std::printf("Can't load menu '%s': %s\n", menuPath_.c_str(), e.what());
+        reportFailure(menuPath_, e.what());
         return;
     }
     registerCommands();

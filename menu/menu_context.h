@@ -62,6 +62,8 @@ private:
     bool buildMenu();
     bool releaseMenu();
     void finishStep(int state);
+    // Enables and shows (or disables and hides) the element whose id the button gives.
+    void showElement(MenuElement* sender, std::int32_t index, bool shown);
     void freeMenu();
     // Builds the loaded menu of the menu path (or the start screen for an empty path),
     // registers the commands and runs the open list; a menu that cannot be read leaves none.

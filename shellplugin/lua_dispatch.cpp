@@ -169,25 +169,6 @@ HRESULT copyArgument(VARIANT* out, const VARIANT* in)
 bool VariantToLua(const VARIANT* v, lua_State* L)
 {
     switch (V_VT(v)) {
-    case VT_I2:
-    case VT_I4:
-    case VT_R4:
-    case VT_R8:
-    case VT_CY:
-    case VT_DECIMAL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT: {
-        VARIANT copy;
-        VariantInit(&copy);
-        if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(v), 0, VT_R8)))
-            return false;
-        lua_pushnumber(L, V_R8(&copy));
-        return true;
-    }
     case VT_BSTR: {
         BSTR s = V_BSTR(v);
         std::string utf8;
@@ -198,8 +179,17 @@ bool VariantToLua(const VARIANT* v, lua_State* L)
     case VT_BOOL:
         lua_pushboolean(L, V_BOOL(v) != 0);
         return true;
-    default:
-        return false;
+    default: {
+        if (!isLuaValueType(V_VT(v)))
+            return false;
+        // The number types.
+        VARIANT copy;
+        VariantInit(&copy);
+        if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(v), 0, VT_R8)))
+            return false;
+        lua_pushnumber(L, V_R8(&copy));
+        return true;
+    }
     }
 }
 

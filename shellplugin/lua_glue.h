@@ -24,12 +24,26 @@
 #include "string_convert.h"
 
 // luaL_checkudata on argument 1 with the class name, dereferenced: the native object.
+// The class's metatable is remembered after the first check, so that later ones
+// compare metatables without looking the name up.
 void* CheckReceiver(lua_State* L, const char* className);
 
 // A required string (strings and numbers; anything else raises the argument error).
 inline const char* CheckString(lua_State* L, int index, size_t* len = nullptr)
 {
     return luaL_checklstring(L, index, len);
+}
+
+// A required string with its length, read before any C++ object exists.
+struct StringArg {
+    const char* s;
+    size_t len;
+};
+inline StringArg CheckStringArg(lua_State* L, int index)
+{
+    StringArg a;
+    a.s = luaL_checklstring(L, index, &a.len);
+    return a;
 }
 
 // A string or number, or null for anything else (no error).

@@ -5,7 +5,8 @@
 //
 // Operations up to Seconds2DateTime take text as UTF-8; from MessageBox on, text is
 // UTF-16 and the glue converts. Results that Lua receives as several values or a
-// table come back through the out-parameters.
+// table come back through the out-parameters. The path functions that write a path
+// write into the caller's buffer of MAX_PATH characters, as the system functions do.
 #pragma once
 
 #include <windows.h>
@@ -74,7 +75,7 @@ struct FileListEntry {
     X(bool, ReadINI, (const char* file, const char* section, const char* key, std::string& value)) \
     X(bool, WriteINI, (const char* section, const char* key, const char* value, const char* file)) \
     X(void, OpenDir, (const char* path)) \
-    X(std::string, PathCombine, (const char* directory, const char* file)) \
+    X(bool, PathCombine, (const char* directory, const char* file, wchar_t* combined)) \
     X(bool, QueryFileExists, (const char* path)) \
     X(int64_t, GetFileSize, (const char* path)) \
     X(bool, GetSystemTempPath, (std::string& path)) \
@@ -153,15 +154,15 @@ struct FileListEntry {
     X(bool, FlashWindow, (HWND window, bool invert)) \
     X(bool, PathFileExists, (const wchar_t* path)) \
     X(bool, GetFileVersion, (const wchar_t* path, std::wstring& version)) \
-    X(std::wstring, PathFindFileName, (const wchar_t* path)) \
-    X(bool, GetModuleFileName, (HMODULE module, std::wstring& name)) \
-    X(bool, PathRemoveFileSpec, (std::wstring& path)) \
+    X(const wchar_t*, PathFindFileName, (const wchar_t* path)) \
+    X(DWORD, GetModuleFileName, (HMODULE module, wchar_t* name, DWORD size)) \
+    X(bool, PathRemoveFileSpec, (wchar_t* path)) \
     X(bool, CreateEmptyFile, (const wchar_t* path, int disposition)) \
-    X(void, PathRemoveExtension, (std::wstring& path)) \
-    X(bool, PathAppend, (std::wstring& path, const wchar_t* more)) \
-    X(std::wstring, PathFindExtension, (const wchar_t* path)) \
-    X(bool, PathRelativePathTo, (const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, std::wstring& relative)) \
-    X(bool, PathCanonicalize, (const wchar_t* path, std::wstring& canonical)) \
+    X(void, PathRemoveExtension, (wchar_t* path)) \
+    X(bool, PathAppend, (const wchar_t* path, const wchar_t* more, wchar_t* joined)) \
+    X(const wchar_t*, PathFindExtension, (const wchar_t* path)) \
+    X(bool, PathRelativePathTo, (const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, wchar_t* relative)) \
+    X(bool, PathCanonicalize, (const wchar_t* path, wchar_t* canonical)) \
     X(bool, GetChildrenFileList, (const wchar_t* folder, std::vector<FileListEntry>& entries)) \
     X(bool, ReadFileContent, (const wchar_t* path, std::vector<std::wstring>& pieces)) \
     X(bool, WriteFileContent, (const wchar_t* path, const char* data, size_t size)) \
@@ -200,7 +201,7 @@ public:
 #undef IOSSHELL_DECLARE_PURE
 };
 
-class COSShell : public IOSShell {
+class COSShell final : public IOSShell {
 public:
     // Frees the process-wide state of the area functions (defined with them).
     ~COSShell() override;

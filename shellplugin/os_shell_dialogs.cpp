@@ -179,13 +179,12 @@ int OSShell_FolderDialog(lua_State* L)
     });
 }
 
+// Called often, for timing: nothing here can throw, so no guard.
 int OSShell_GetTickCount(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    return GuardedCall(L, [&] {
-        lua_pushnumber(L, static_cast<lua_Number>(self->GetTickCount()));
-        return 1;
-    });
+    lua_pushnumber(L, static_cast<lua_Number>(self->GetTickCount()));
+    return 1;
 }
 
 int OSShell_FormatCrtTime(lua_State* L)

@@ -24,20 +24,7 @@ using osshell::Wide;
 
 namespace {
 
-// A required string argument, read before any C++ object exists.
-struct StrArg {
-    const char* s;
-    size_t len;
-};
-
-StrArg checkStr(lua_State* L, int index)
-{
-    StrArg a;
-    a.s = CheckString(L, index, &a.len);
-    return a;
-}
-
-std::wstring wide(const StrArg& a)
+std::wstring wide(const StringArg& a)
 {
     std::wstring out;
     Utf8ToUtf16(a.s, a.len, out);
@@ -272,8 +259,8 @@ int OSShell_CreateDir(lua_State* L)
 int OSShell_CreateShortCutLink(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    StrArg name = checkStr(L, 2);
-    StrArg target = checkStr(L, 3);
+    StringArg name = CheckStringArg(L, 2);
+    StringArg target = CheckStringArg(L, 3);
     int location = ToInteger(L, 4);
     size_t argsLen = 0;
     size_t iconLen = 0;
@@ -372,7 +359,7 @@ int OSShell_GetAllUsersVideosPath(lua_State* L)
 int OSShell_GetFileVersion(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    StrArg path = checkStr(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         std::wstring version;
         bool found = self->GetFileVersion(wide(path).c_str(), version);
@@ -385,7 +372,7 @@ int OSShell_GetFileVersion(lua_State* L)
 int OSShell_CreateEmptyFile(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    StrArg path = checkStr(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     int disposition = truncatedInt(lua_tonumber(L, 3));
     return GuardedCall(L, [&] {
         lua_pushboolean(L, self->CreateEmptyFile(wide(path).c_str(), disposition));
@@ -396,7 +383,7 @@ int OSShell_CreateEmptyFile(lua_State* L)
 int OSShell_GetChildrenFileList(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    StrArg folder = checkStr(L, 2);
+    StringArg folder = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         std::vector<FileListEntry> entries;
         if (!self->GetChildrenFileList(wide(folder).c_str(), entries))
@@ -420,7 +407,7 @@ int OSShell_GetChildrenFileList(lua_State* L)
 int OSShell_ReadFileContent(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    StrArg path = checkStr(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         std::vector<std::wstring> pieces;
         if (!self->ReadFileContent(wide(path).c_str(), pieces))
@@ -438,8 +425,8 @@ int OSShell_ReadFileContent(lua_State* L)
 int OSShell_WriteFileContent(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    StrArg path = checkStr(L, 2);
-    StrArg data = checkStr(L, 3);
+    StringArg path = CheckStringArg(L, 2);
+    StringArg data = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
         lua_pushboolean(L, self->WriteFileContent(wide(path).c_str(), data.s, data.len));
         return 1;
@@ -635,8 +622,11 @@ bool COSShell::GetChildrenFileList(const wchar_t* folder, std::vector<FileListEn
     if (!searched)
         return false;
     for (FileListEntry& e : entries) {
-        if (!PathRelativePathTo(top.c_str(), FILE_ATTRIBUTE_DIRECTORY, e.path.c_str(),
-                e.isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, e.relativePath)) {
+        wchar_t relative[MAX_PATH];
+        if (PathRelativePathTo(top.c_str(), FILE_ATTRIBUTE_DIRECTORY, e.path.c_str(),
+                e.isFolder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, relative)) {
+            e.relativePath = relative;
+        } else {
             // Too long for the system function: every entry lies below the folder.
             e.relativePath = L".\\" + e.path.substr(top.size() + 1);
         }

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -22,37 +23,76 @@ using osshell::FitsPath;
 
 namespace {
 
-const wchar_t kFileNameForbidden[] = L"\\/:?<>*|\"";
-const wchar_t kPathForbidden[] = L"?<>*|\"";
+// A set of ASCII characters as 128 bits: one test a character.
+class AsciiSet {
+public:
+    constexpr explicit AsciiSet(const char* chars)
+    {
+        for (; *chars; ++chars)
+            bits_[static_cast<unsigned char>(*chars) >> 5] |= 1u << (*chars & 31);
+    }
+    constexpr bool has(wchar_t c) const { return c < 128 && ((bits_[c >> 5] >> (c & 31)) & 1u) != 0; }
 
-std::wstring widen(const char* utf8, size_t len)
-{
-    std::wstring out;
-    Utf8ToUtf16(utf8, len, out);
-    return out;
-}
-
-std::wstring widen(const char* utf8)
-{
-    return Utf8ToUtf16(utf8);
-}
-
-// A required string argument as UTF-16 (reads it before any C++ object exists).
-struct WideArg {
-    const char* utf8;
-    size_t len;
+private:
+    uint32_t bits_[4] = {};
 };
 
-WideArg checkWide(lua_State* L, int index)
+constexpr AsciiSet kFileNameForbidden("\\/:?<>*|\"");
+constexpr AsciiSet kPathForbidden("?<>*|\"");
+
+// The wide operations see their text up to its first NUL, as the system functions do.
+void pushWide(lua_State* L, const wchar_t* s)
 {
-    WideArg a;
-    a.utf8 = CheckString(L, index, &a.len);
-    return a;
+    PushUtf16AsUtf8(L, s, s ? std::wcslen(s) : 0);
 }
 
-std::wstring toWide(const WideArg& a)
+// The tail of a text that starts at part (a pointer into it, as the find functions
+// return), or "" for null.
+void pushTail(lua_State* L, const CWideText& text, const wchar_t* part)
 {
-    return widen(a.utf8, a.len);
+    const wchar_t* end = text.c_str() + text.size();
+    if (!part || part < text.c_str() || part > end) {
+        pushWide(L, part);
+        return;
+    }
+    // Up to the first NUL, as the system function saw it.
+    const wchar_t* stop = part;
+    while (stop < end && *stop)
+        ++stop;
+    PushUtf16AsUtf8(L, part, static_cast<size_t>(stop - part));
+}
+
+bool containsAny(const CWideText& text, const AsciiSet& set)
+{
+    const wchar_t* s = text.c_str();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (set.has(s[i]))
+            return true;
+    }
+    return false;
+}
+
+bool isSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Where the file name of s[0, n) begins: after its last backslash or slash.
+size_t fileNameStart(const wchar_t* s, size_t n)
+{
+    while (n > 0 && !isSeparator(s[n - 1]))
+        --n;
+    return n;
+}
+
+// The last dot of s[start, n), or n without one.
+size_t extensionDot(const wchar_t* s, size_t start, size_t n)
+{
+    for (size_t i = n; i > start; --i) {
+        if (s[i - 1] == L'.')
+            return i - 1;
+    }
+    return n;
 }
 
 } // namespace
@@ -94,7 +134,8 @@ int OSShell_PathCombine(lua_State* L)
     const char* directory = CheckString(L, 2);
     const char* file = CheckString(L, 3);
     return GuardedCall(L, [&] {
-        PushUtf8(L, self->PathCombine(directory, file));
+        wchar_t combined[MAX_PATH];
+        pushWide(L, self->PathCombine(directory, file, combined) ? combined : L"");
         return 1;
     });
 }
@@ -102,9 +143,10 @@ int OSShell_PathCombine(lua_State* L)
 int OSShell_PathFileExists(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
-        lua_pushboolean(L, self->PathFileExists(toWide(path).c_str()));
+        CWideText wide(path.s, path.len);
+        lua_pushboolean(L, self->PathFileExists(wide.c_str()));
         return 1;
     });
 }
@@ -112,9 +154,10 @@ int OSShell_PathFileExists(lua_State* L)
 int OSShell_PathFindFileName(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
-        PushWideAsUtf8(L, self->PathFindFileName(toWide(path).c_str()));
+        CWideText wide(path.s, path.len);
+        pushTail(L, wide, self->PathFindFileName(wide.c_str()));
         return 1;
     });
 }
@@ -124,22 +167,38 @@ int OSShell_GetModuleFileName(lua_State* L)
     COSShell* self = CheckOSShell(L);
     HMODULE module = static_cast<HMODULE>(ToHandle(L, 2));
     return GuardedCall(L, [&] {
-        std::wstring name;
-        if (!self->GetModuleFileName(module, name))
+        wchar_t name[MAX_PATH];
+        DWORD n = self->GetModuleFileName(module, name, MAX_PATH);
+        if (n == 0)
             return 0;
-        PushWideAsUtf8(L, name);
-        return 1;
+        if (n < MAX_PATH) {
+            PushUtf16AsUtf8(L, name, n);
+            return 1;
+        }
+        // A name that fills the buffer may have been cut: grow until it fits.
+        std::vector<wchar_t> longer(MAX_PATH);
+        while (longer.size() < 65536) {
+            longer.assign(longer.size() * 2, L'\0');
+            n = self->GetModuleFileName(module, longer.data(), static_cast<DWORD>(longer.size()));
+            if (n == 0)
+                return 0;
+            if (n < longer.size()) {
+                PushUtf16AsUtf8(L, longer.data(), n);
+                return 1;
+            }
+        }
+        return 0;
     });
 }
 
 int OSShell_PathRemoveFileSpec(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
-        std::wstring p = toWide(path);
-        self->PathRemoveFileSpec(p);
-        PushWideAsUtf8(L, p);
+        CWideText wide(path.s, path.len);
+        self->PathRemoveFileSpec(wide.data());
+        pushWide(L, wide.c_str());
         return 1;
     });
 }
@@ -147,11 +206,11 @@ int OSShell_PathRemoveFileSpec(lua_State* L)
 int OSShell_PathRemoveExtension(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
-        std::wstring p = toWide(path);
-        self->PathRemoveExtension(p);
-        PushWideAsUtf8(L, p);
+        CWideText wide(path.s, path.len);
+        self->PathRemoveExtension(wide.data());
+        pushWide(L, wide.c_str());
         return 1;
     });
 }
@@ -159,13 +218,15 @@ int OSShell_PathRemoveExtension(lua_State* L)
 int OSShell_PathAppend(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
-    WideArg more = checkWide(L, 3);
+    StringArg path = CheckStringArg(L, 2);
+    StringArg more = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
-        std::wstring p = toWide(path);
-        if (!self->PathAppend(p, toWide(more).c_str()))
+        CWideText widePath(path.s, path.len);
+        CWideText wideMore(more.s, more.len);
+        wchar_t joined[MAX_PATH];
+        if (!self->PathAppend(widePath.c_str(), wideMore.c_str(), joined))
             return 0;
-        PushWideAsUtf8(L, p);
+        pushWide(L, joined);
         return 1;
     });
 }
@@ -173,9 +234,10 @@ int OSShell_PathAppend(lua_State* L)
 int OSShell_PathFindExtension(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
-        PushWideAsUtf8(L, self->PathFindExtension(toWide(path).c_str()));
+        CWideText wide(path.s, path.len);
+        pushTail(L, wide, self->PathFindExtension(wide.c_str()));
         return 1;
     });
 }
@@ -183,17 +245,18 @@ int OSShell_PathFindExtension(lua_State* L)
 int OSShell_PathRelativePathTo(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg from = checkWide(L, 2);
+    StringArg from = CheckStringArg(L, 2);
     DWORD fromAttributes = static_cast<DWORD>(ToInteger(L, 3));
-    WideArg to = checkWide(L, 4);
+    StringArg to = CheckStringArg(L, 4);
     DWORD toAttributes = static_cast<DWORD>(ToInteger(L, 5));
     return GuardedCall(L, [&] {
-        std::wstring relative;
-        if (!self->PathRelativePathTo(toWide(from).c_str(), fromAttributes, toWide(to).c_str(), toAttributes,
-                relative))
+        CWideText wideFrom(from.s, from.len);
+        CWideText wideTo(to.s, to.len);
+        wchar_t relative[MAX_PATH];
+        if (!self->PathRelativePathTo(wideFrom.c_str(), fromAttributes, wideTo.c_str(), toAttributes, relative))
             return 0;
         lua_pushboolean(L, 1);
-        PushWideAsUtf8(L, relative);
+        pushWide(L, relative);
         return 2;
     });
 }
@@ -201,12 +264,13 @@ int OSShell_PathRelativePathTo(lua_State* L)
 int OSShell_PathCanonicalize(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    WideArg path = checkWide(L, 2);
+    StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
-        std::wstring canonical;
-        if (!self->PathCanonicalize(toWide(path).c_str(), canonical))
+        CWideText wide(path.s, path.len);
+        wchar_t canonical[MAX_PATH];
+        if (!self->PathCanonicalize(wide.c_str(), canonical))
             return 0;
-        PushWideAsUtf8(L, canonical);
+        pushWide(L, canonical);
         return 1;
     });
 }
@@ -215,49 +279,67 @@ int OSShell_PathCanonicalize(lua_State* L)
 
 bool COSShell::IsValidFileName(const char* name)
 {
-    std::wstring wide = widen(name);
-    if (wide.find_first_of(kFileNameForbidden) != std::wstring::npos)
+    CWideText wide(name);
+    const wchar_t* s = wide.c_str();
+    if (containsAny(wide, kFileNameForbidden))
         return false;
-    std::wstring title = TrimRightChar(TrimLeftChar(GetFileTitlePart(wide.c_str()), L' '), L' ');
-    return !title.empty();
+    // The title (the name up to its last dot) must hold more than spaces.
+    size_t start = fileNameStart(s, wide.size());
+    size_t end = extensionDot(s, start, wide.size());
+    for (size_t i = start; i < end; ++i) {
+        if (s[i] != L' ')
+            return true;
+    }
+    return false;
 }
 
 bool COSShell::IsValidPath(const char* path)
 {
-    return widen(path).find_first_of(kPathForbidden) == std::wstring::npos;
+    CWideText wide(path);
+    return !containsAny(wide, kPathForbidden);
 }
 
 std::string COSShell::GetFileNameFromExtInfo(const char* text)
 {
-    std::wstring wide = widen(text);
-    std::wstring name;
-    for (wchar_t c : wide) {
+    CWideText wide(text);
+    // Filtered in place: the name is never longer than the text.
+    wchar_t* s = wide.data();
+    size_t kept = 0;
+    for (size_t i = 0; i < wide.size(); ++i) {
+        wchar_t c = s[i];
         if (c == L'\n')
             break;
-        if (c < 32 || std::wcschr(kFileNameForbidden, c))
+        if (c < 32 || kFileNameForbidden.has(c))
             continue;
-        name.push_back(c);
+        s[kept++] = c;
     }
-    return Utf16ToUtf8(name);
+    std::string name;
+    Utf16ToUtf8(s, kept, name);
+    return name;
 }
 
 void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::string& ext)
 {
-    std::wstring wide = widen(path);
-    title = Utf16ToUtf8(GetFileTitlePart(wide.c_str()));
-    ext = Utf16ToUtf8(GetFileExtPart(wide.c_str()));
+    CWideText wide(path);
+    const wchar_t* s = wide.c_str();
+    size_t n = wide.size();
+    size_t start = fileNameStart(s, n);
+    size_t dot = extensionDot(s, start, n);
+    Utf16ToUtf8(s + start, dot - start, title);
+    if (dot < n)
+        Utf16ToUtf8(s + dot + 1, n - dot - 1, ext);
+    else
+        ext.clear();
 }
 
-std::string COSShell::PathCombine(const char* directory, const char* file)
+bool COSShell::PathCombine(const char* directory, const char* file, wchar_t* combined)
 {
-    std::wstring dir = widen(directory);
-    std::wstring name = widen(file);
+    CWideText dir(directory);
+    CWideText name(file);
     if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
-        return {};
-    wchar_t buf[MAX_PATH] = {};
-    if (!::PathCombineW(buf, dir.c_str(), name.c_str()))
-        return {};
-    return Utf16ToUtf8(buf);
+        return false;
+    combined[0] = L'\0';
+    return ::PathCombineW(combined, dir.c_str(), name.c_str()) != nullptr;
 }
 
 bool COSShell::PathFileExists(const wchar_t* path)
@@ -267,87 +349,56 @@ bool COSShell::PathFileExists(const wchar_t* path)
     return ::PathFileExistsW(path) != FALSE;
 }
 
-std::wstring COSShell::PathFindFileName(const wchar_t* path)
+const wchar_t* COSShell::PathFindFileName(const wchar_t* path)
 {
-    const wchar_t* name = ::PathFindFileNameW(path);
-    return name ? std::wstring(name) : std::wstring();
+    return ::PathFindFileNameW(path);
 }
 
-bool COSShell::GetModuleFileName(HMODULE module, std::wstring& name)
+DWORD COSShell::GetModuleFileName(HMODULE module, wchar_t* name, DWORD size)
 {
-    // A name that fills the buffer may have been cut: grow until it fits.
-    std::vector<wchar_t> buf(MAX_PATH);
-    while (buf.size() <= 65536) {
-        DWORD n = ::GetModuleFileNameW(module, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0)
-            return false;
-        if (n < buf.size()) {
-            name.assign(buf.data(), n);
-            return true;
-        }
-        buf.assign(buf.size() * 2, L'\0');
-    }
-    return false;
+    return ::GetModuleFileNameW(module, name, size);
 }
 
-bool COSShell::PathRemoveFileSpec(std::wstring& path)
+// Both only shorten the path, so they work in the caller's copy of whatever length.
+bool COSShell::PathRemoveFileSpec(wchar_t* path)
 {
-    if (path.empty())
+    if (!path || !*path)
         return false;
-    std::vector<wchar_t> buf(path.begin(), path.end());
-    buf.push_back(L'\0');
-    BOOL removed = ::PathRemoveFileSpecW(buf.data());
-    path.assign(buf.data());
-    return removed != FALSE;
+    return ::PathRemoveFileSpecW(path) != FALSE;
 }
 
-void COSShell::PathRemoveExtension(std::wstring& path)
+void COSShell::PathRemoveExtension(wchar_t* path)
 {
-    if (path.empty())
-        return;
-    std::vector<wchar_t> buf(path.begin(), path.end());
-    buf.push_back(L'\0');
-    ::PathRemoveExtensionW(buf.data());
-    path.assign(buf.data());
+    if (path && *path)
+        ::PathRemoveExtensionW(path);
 }
 
-bool COSShell::PathAppend(std::wstring& path, const wchar_t* more)
+bool COSShell::PathAppend(const wchar_t* path, const wchar_t* more, wchar_t* joined)
 {
-    if (!FitsPath(path.c_str()) || !FitsPath(more))
+    if (!FitsPath(path) || !FitsPath(more))
         return false;
-    wchar_t buf[MAX_PATH] = {};
-    path.copy(buf, path.size());
-    if (!::PathAppendW(buf, more))
-        return false;
-    path.assign(buf);
-    return true;
+    std::wcscpy(joined, path);
+    return ::PathAppendW(joined, more) != FALSE;
 }
 
-std::wstring COSShell::PathFindExtension(const wchar_t* path)
+const wchar_t* COSShell::PathFindExtension(const wchar_t* path)
 {
-    const wchar_t* ext = ::PathFindExtensionW(path);
-    return ext ? std::wstring(ext) : std::wstring();
+    return ::PathFindExtensionW(path);
 }
 
 bool COSShell::PathRelativePathTo(
-    const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, std::wstring& relative)
+    const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, wchar_t* relative)
 {
     if (!FitsPath(from) || !FitsPath(to))
         return false;
-    wchar_t buf[MAX_PATH] = {};
-    if (!::PathRelativePathToW(buf, from, fromAttributes, to, toAttributes))
-        return false;
-    relative.assign(buf);
-    return true;
+    relative[0] = L'\0';
+    return ::PathRelativePathToW(relative, from, fromAttributes, to, toAttributes) != FALSE;
 }
 
-bool COSShell::PathCanonicalize(const wchar_t* path, std::wstring& canonical)
+bool COSShell::PathCanonicalize(const wchar_t* path, wchar_t* canonical)
 {
     if (!FitsPath(path))
         return false;
-    wchar_t buf[MAX_PATH] = {};
-    if (!::PathCanonicalizeW(buf, path))
-        return false;
-    canonical.assign(buf);
-    return true;
+    canonical[0] = L'\0';
+    return ::PathCanonicalizeW(canonical, path) != FALSE;
 }

@@ -15,11 +15,34 @@ bool usable(const void* s, size_t len)
     return s && len > 0 && len <= static_cast<size_t>(INT_MAX);
 }
 
+// ASCII is the same in UTF-8 and UTF-16: copied unit by unit, without the converter.
+bool isAscii(const char* s, size_t len)
+{
+    for (size_t i = 0; i < len; ++i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(const wchar_t* s, size_t len)
+{
+    for (size_t i = 0; i < len; ++i) {
+        if (s[i] >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 void toWide(UINT codePage, DWORD flags, const char* s, size_t len, std::wstring& out)
 {
     out.clear();
     if (!usable(s, len))
         return;
+    if (codePage == CP_UTF8 && isAscii(s, len)) {
+        out.assign(s, s + len);
+        return;
+    }
     int n = MultiByteToWideChar(codePage, flags, s, static_cast<int>(len), nullptr, 0);
     if (n <= 0)
         return;
@@ -33,6 +56,10 @@ void fromWide(UINT codePage, const wchar_t* s, size_t len, std::string& out)
     out.clear();
     if (!usable(s, len))
         return;
+    if (codePage == CP_UTF8 && isAscii(s, len)) {
+        out.assign(s, s + len);
+        return;
+    }
     int n = WideCharToMultiByte(codePage, 0, s, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return;
@@ -93,14 +120,73 @@ std::string Utf16ToUtf8(const wchar_t* s)
     return out;
 }
 
+CWideText::CWideText(const char* s, size_t len)
+{
+    stack_[0] = L'\0';
+    if (!usable(s, len))
+        return;
+    if (len < kStackUnits) {
+        // Copied while it is ASCII, in the one pass over the text.
+        size_t i = 0;
+        while (i < len && static_cast<unsigned char>(s[i]) < 0x80) {
+            stack_[i] = static_cast<wchar_t>(s[i]);
+            ++i;
+        }
+        if (i == len) {
+            n_ = len;
+            stack_[n_] = L'\0';
+            return;
+        }
+        // UTF-8 never gives more UTF-16 units than it has bytes.
+        int n = MultiByteToWideChar(CP_UTF8, 0, s, static_cast<int>(len), stack_, static_cast<int>(kStackUnits - 1));
+        n_ = n > 0 ? static_cast<size_t>(n) : 0;
+        stack_[n_] = L'\0';
+        return;
+    }
+    Utf8ToUtf16(s, len, heap_);
+    p_ = &heap_[0];
+    n_ = heap_.size();
+}
+
+CWideText::CWideText(const char* s) : CWideText(s, s ? std::char_traits<char>::length(s) : 0)
+{
+}
+
+void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len)
+{
+    constexpr size_t kStackBytes = 1024;
+    if (!usable(s, len)) {
+        lua_pushlstring(L, "", 0);
+        return;
+    }
+    if (len * 3 <= kStackBytes) {
+        char buf[kStackBytes];
+        size_t i = 0;
+        while (i < len && s[i] < 0x80) {
+            buf[i] = static_cast<char>(s[i]);
+            ++i;
+        }
+        if (i == len) {
+            lua_pushlstring(L, buf, len);
+            return;
+        }
+        // At most three bytes a unit, unpaired surrogates included.
+        int n = WideCharToMultiByte(CP_UTF8, 0, s, static_cast<int>(len), buf, static_cast<int>(kStackBytes), nullptr,
+            nullptr);
+        lua_pushlstring(L, buf, n > 0 ? static_cast<size_t>(n) : 0);
+        return;
+    }
+    std::string utf8;
+    Utf16ToUtf8(s, len, utf8);
+    lua_pushlstring(L, utf8.data(), utf8.size());
+}
+
 void PushWideAsUtf8(lua_State* L, const wchar_t* s)
 {
-    std::string utf8 = Utf16ToUtf8(s);
-    lua_pushlstring(L, utf8.data(), utf8.size());
+    PushUtf16AsUtf8(L, s, s ? std::wcslen(s) : 0);
 }
 
 void PushWideAsUtf8(lua_State* L, const std::wstring& s)
 {
-    std::string utf8 = Utf16ToUtf8(s);
-    lua_pushlstring(L, utf8.data(), utf8.size());
+    PushUtf16AsUtf8(L, s.data(), s.size());
 }

@@ -26,6 +26,34 @@ inline std::string Utf16ToUtf8(const std::wstring& s)
     return out;
 }
 
+// UTF-8 text as NUL-terminated UTF-16 for the length of one call: on the stack when
+// it is as short as paths and names are, ASCII widened without the system converter.
+// The same conversion as Utf8ToUtf16.
+class CWideText {
+public:
+    CWideText(const char* s, size_t len);
+    // NUL-terminated input; null gives "".
+    explicit CWideText(const char* s);
+    CWideText(const CWideText&) = delete;
+    CWideText& operator=(const CWideText&) = delete;
+
+    wchar_t* data() { return p_; }
+    const wchar_t* c_str() const { return p_; }
+    size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+
+private:
+    static constexpr size_t kStackUnits = 264;
+    wchar_t stack_[kStackUnits];
+    std::wstring heap_;
+    wchar_t* p_ = stack_;
+    size_t n_ = 0;
+};
+
+// Pushes UTF-16 text as UTF-8 with one lua_pushlstring, converted on the stack when
+// it is short. The same conversion as Utf16ToUtf8.
+void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len);
+
 // Pushes a wide string onto the Lua stack as UTF-8 (null pushes "").
 void PushWideAsUtf8(lua_State* L, const wchar_t* s);
 void PushWideAsUtf8(lua_State* L, const std::wstring& s);

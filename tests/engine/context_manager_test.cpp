@@ -47,9 +47,14 @@ struct ScriptedContext : qiv::Context {
     int type_;
 };
 
-// The play-screen side of a scripted screen: requestPause treats it as a level.
+// The play-screen side of a scripted screen: requestPause treats it as a level. It loads and
+// unloads in one update each and plays nothing.
 struct ScriptedPlay : qiv::GameContext {
-    ScriptedPlay(Log* log, int id) : GameContext(id, false), log_(log) {}
+    ScriptedPlay(Log* log, int id) : GameContext(id, 0), log_(log) {}
+    void update() override {
+        if (state_ == qiv::kContextLoading) enterState(qiv::kContextLoaded);
+        else if (state_ == qiv::kContextUnloading) enterState(qiv::kContextUnloaded);
+    }
     void setPendingMenu(const char* menu, bool flag) override {
         log_->push_back(std::string("play pending ") + menu);
         GameContext::setPendingMenu(menu, flag);
@@ -347,7 +352,7 @@ TEST_F(ManagerTest, NextModeChoosesTheScreen) {
         auto* menu = dynamic_cast<qiv::MenuContext*>(made);
         EXPECT_EQ(play != nullptr, c.level) << c.mode;
         if (play) {
-            EXPECT_EQ(play->twoPlayer_, c.twoPlayer) << c.mode;
+            EXPECT_EQ(play->playMode_ == 1, c.twoPlayer) << c.mode;
             EXPECT_EQ(play->getSeed(), 12);
             EXPECT_EQ(play->drawKind_, qiv::kDrawPlayScreen);
         } else {

@@ -11,6 +11,7 @@
 #include "data/user_data.h"
 #include "engine/context_manager.h"
 #include "gameplay/ball.h"
+#include "gameplay/judgement_log.h"
 #include "gameplay/sound_button.h"
 #include "support/game_harness.h"
 #include "support/level_fixture.h"
@@ -217,6 +218,152 @@ TEST_F(DirectorTest, PlayerTwoLandsOnTheSecondHalfAndScoresThere) {
     harness->tick(1);
     EXPECT_EQ(director().playerScores_[1], 7);
     EXPECT_EQ(director().playerScores_[0], 2);
+}
+
+}  // namespace
+
+namespace {
+
+struct KeyedDirectorTest : DirectorTest {
+    // A key press that the game takes on the tick at game time t; the pad judges it on the next.
+    void pressAt(int key, std::uint32_t t) {
+        runTo(t - 4);
+        harness->key(key, true);
+        harness->frame(0);
+        harness->tick(1);
+        harness->key(key, false);
+        harness->frame(0);
+        harness->tick(1);
+    }
+};
+
+TEST_F(KeyedDirectorTest, KeyPressesAreJudgedAgainstTheNotes) {
+    std::vector<Judgement> log;
+    setJudgementSink([&](const Judgement& j) { log.push_back(j); });
+    run(testsupport::timingFixture());
+    // notes at G + 1499 + 500 m, alternating pads 1 and 0 (keys '2' and '1')
+    const int offsets[] = {+1, +29, -31, +33, +141, -143, +149, -151};
+    for (int m = 0; m < 8; ++m) pressAt(m % 2 == 0 ? '2' : '1', G() + 1499 + 500 * m + offsets[m]);
+    runTo(G() + 1499 + 500 * 7 + 304);
+    setJudgementSink(nullptr);
+    std::vector<std::pair<JudgementKind, int>> seen;
+    for (const Judgement& j : log) seen.push_back({j.kind, j.delta});
+    const std::vector<std::pair<JudgementKind, int>> expected = {
+        {JudgementKind::kHit, 20}, {JudgementKind::kHit, 20}, {JudgementKind::kHit, 15},    {JudgementKind::kHit, 15},
+        {JudgementKind::kHit, 1},  {JudgementKind::kHit, 0},  {JudgementKind::kHit, 0},     {JudgementKind::kMiss, -5},
+        {JudgementKind::kExpired, -5}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(log[0].distance, 1);
+    EXPECT_EQ(log[2].distance, 31);
+    EXPECT_EQ(log[2].pad, 1);
+    EXPECT_EQ(director().hits_, 5);  // hits worth 0 count neither way
+    EXPECT_EQ(director().misses_, 2);
+    EXPECT_EQ(director().total_, 20 + 20 + 15 + 15 + 1 - 10);
+}
+
+TEST_F(KeyedDirectorTest, NineHitsInARowStartElectricAndAMissEndsIt) {
+    LevelFixture f = testsupport::timingFixture();
+    run(f);
+    for (int m = 0; m < 9; ++m) {
+        EXPECT_EQ(director().electricActive_, 0) << m;
+        pressAt(m % 2 == 0 ? '2' : '1', G() + 1500 + 500 * m);
+    }
+    EXPECT_EQ(director().electricActive_, 1);
+    EXPECT_EQ(director().balls_[0]->electric_, 1);
+    EXPECT_EQ(director().pads_[0]->electric_, 1);
+    const std::int32_t before = director().total_;
+    pressAt('1', G() + 1500 + 500 * 9 - 4);  // electric: twice the points
+    EXPECT_EQ(director().total_ - before, 40);
+    pressAt('1', G() + 1500 + 500 * 10 + 200);  // a miss
+    EXPECT_EQ(director().electricActive_, 0);
+    EXPECT_EQ(director().pads_[1]->charge_, 0);
+    EXPECT_EQ(director().balls_[0]->electric_, 0);
+}
+
+TEST_F(KeyedDirectorTest, ATargetOf100FallsToTheSixthPerfectHitAndTotalsStayAtZeroOrAbove) {
+    LevelFixture f = testsupport::timingFixture();
+    f.balls.target = 100;
+    run(f);
+    runTo(G() + 3000);  // two unplayed notes: the score holds at 0
+    EXPECT_EQ(director().total_, 0);
+    EXPECT_EQ(director().playerScores_[0], 0);
+    for (int m = 3; m < 8; ++m) {
+        pressAt(m % 2 == 0 ? '2' : '1', G() + 1500 + 500 * m);
+        EXPECT_EQ(director().finished_, 0) << m;
+    }
+    EXPECT_EQ(director().total_, 100);
+    pressAt('2', G() + 1500 + 500 * 8);
+    EXPECT_EQ(director().finished_, 1);
+    EXPECT_EQ(director().total_, 120);
+    runTo(G() + 8000);
+    EXPECT_EQ(director().total_, 120);  // scores stop with the finish
+}
+
+TEST_F(KeyedDirectorTest, BothPlayersPressesInOneTickCount) {
+    run(twoPlayerFixture(1), PartOptions{1, 0, 0, 1000});
+    const std::uint32_t t = g_gameTime + 40;
+    for (SoundButton* pad : director().pads_)
+        for (SoundButton::NoteSlot& slot : pad->slots_) slot = SoundButton::NoteSlot{};
+    SoundButton::addNote("v.wav", director().pads_[0], t, 0, director().balls_[0]);
+    SoundButton::addNote("v.wav", director().pads_[4], t, 0, director().balls_[1]);
+    director().balls_[0]->scoring_ = director().balls_[1]->scoring_ = 1;
+    director().playerScores_[0] = director().playerScores_[1] = 0;
+    const std::int32_t hits = director().hits_;
+    runTo(t - 4);
+    harness->key('1', true);
+    harness->key('5', true);
+    harness->frame(0);
+    harness->tick(2);
+    EXPECT_EQ(director().hits_ - hits, 2);
+    EXPECT_EQ(director().playerScores_[0], 20);
+    EXPECT_EQ(director().playerScores_[1], 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, AnEmptyTeamDrawsFromTheCreatureListAndAMissingIdTakesTheFirstCreature) {
+    LevelFixture f = testsupport::timingFixture();
+    f.creatures = {{4, "wob4.bin", 0xFF000004, {}}, {5, "wob5.bin", 0xFF000005, {}}};
+    f.balls.tracks = {f.balls.tracks[0], f.balls.tracks[0], f.balls.tracks[0], f.balls.tracks[0]};
+    f.install();
+    harness = std::make_unique<testsupport::GameHarness>();
+    g_saveGame.team_.clear();
+    screen = new PartScreen(f);
+    harness->runScreen(screen);
+    for (Ball* b : director().balls_) EXPECT_TRUE(b->colour_ == 0xFF000004u || b->colour_ == 0xFF000005u);
+    harness.reset();
+
+    harness = std::make_unique<testsupport::GameHarness>();
+    g_saveGame.team_ = {{99, 1}};
+    screen = new PartScreen(f);
+    harness->runScreen(screen);
+    for (Ball* b : director().balls_) {
+        EXPECT_EQ(b->colour_, 0xFF000004u);
+        EXPECT_NE(b->model(), nullptr);
+    }
+    g_saveGame.team_ = {{5, 1}};
+    PartScreen other(f);
+    for (Ball* b : other.director_.balls_) EXPECT_EQ(b->colour_, 0xFF000005u);
+}
+
+TEST_F(DirectorTest, UnplayableFilesAreRefusedBeforeAnythingIsBuilt) {
+    LevelFixture f = testsupport::timingFixture();
+    f.install();
+    harness = std::make_unique<testsupport::GameHarness>();
+    PartSceneRecord scene = f.sceneRecord();
+    BallFileRecord balls = f.ballRecord();
+    balls.tracks[0].steps[0].buttons[1] = 2;  // past the two placements
+    BallDirector d(0);
+    try {
+        d.setupPart(scene, balls, 1000, 0, 0);
+        ADD_FAILURE() << "accepted";
+    } catch (const char* e) {
+        EXPECT_STREQ(e, "Invalid Data");
+    }
+    EXPECT_TRUE(d.pads_.empty());
+    EXPECT_TRUE(d.balls_.empty());
 }
 
 }  // namespace

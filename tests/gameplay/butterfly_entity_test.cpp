@@ -186,7 +186,7 @@ TEST_F(Butterflies, InAPlayScreenTheTrailFliesToTheCounterAndCountsTheTickAfter)
     EXPECT_FLOAT_EQ(trail->x_, caughtAt.x);  // mu 0: still at the catch point
     for (int i = 0; i < 12; ++i) {
         tick(*b, play);
-        EXPECT_EQ(play->caughtCount_, 0) << i;
+        EXPECT_EQ(play->caughtCount(), 0) << i;
     }
     EXPECT_LT(trail->age_, 0.0f);  // it ended in the last tick
     // Last moved at the age of the last whole particle step (5/60 s of 0.1 s).
@@ -194,7 +194,7 @@ TEST_F(Butterflies, InAPlayScreenTheTrailFliesToTheCounterAndCountsTheTickAfter)
     EXPECT_EQ(b->trail_, trail);
     tick(*b, play);
     EXPECT_EQ(b->trail_, nullptr);
-    EXPECT_EQ(play->caughtCount_, 1);
+    EXPECT_EQ(play->caughtCount(), 1);
     EXPECT_EQ(play->countText_, u"1");
 }
 
@@ -219,13 +219,13 @@ TEST_F(Butterflies, WithoutATrailThatEndsItIsCountedAtOnce) {
         touchPress(500, 300);
         EXPECT_EQ(b->caught_, 1) << c.what;
         EXPECT_EQ(b->trail_, nullptr) << c.what;
-        EXPECT_EQ(play->caughtCount_, 1) << c.what;
+        EXPECT_EQ(play->caughtCount(), 1) << c.what;
         // No trail is left emitting at the catch point.
         for (int i = 0; i < 50; ++i) tick(*b, play);
         if (!c.fillPool) {
             EXPECT_EQ(play->particlePool_.count_, 0) << c.what;
         }
-        EXPECT_EQ(play->caughtCount_, 1) << c.what;
+        EXPECT_EQ(play->caughtCount(), 1) << c.what;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "engine/touch_registry.h"
 #include "menu/menu_button_element.h"
 #include "menu/menu_functor.h"
+#include "menu/menu_timer_element.h"
+#include "menu/menu_tutorial_element.h"
 #include "menu/support/menu_fixture.h"
 
 namespace {
@@ -93,6 +95,19 @@ TEST_F(EntityMenuTest, FirstRegisteredNameAndFirstBuiltIdWin) {
     EXPECT_EQ(menu->findElementById(8), nullptr);
     menu.reset();
     EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(EntityMenuTest, BuildOrderFollowsKindsNotFileOrder) {
+    datakit::MenuFile m;
+    m.timers = {{menutest::plainButton(0, 0, 1, 1, {}, 4), 100}};
+    m.tutorialIds = {2};
+    m.buttons = {menutest::plainButton(0, 0, 1, 1, {}, 4)};
+    auto menu = load(m);
+    ASSERT_EQ(menu->elements_.size(), 3u);
+    EXPECT_EQ(typeid(*menu->elements_[0]), typeid(qiv::MenuButtonElement));
+    EXPECT_EQ(typeid(*menu->elements_[1]), typeid(qiv::MenuTimerElement));
+    EXPECT_EQ(typeid(*menu->elements_[2]), typeid(qiv::MenuTutorialElement));
+    EXPECT_EQ(menu->findElementById(4), menu->elements_[0]);  // the earlier kind wins
 }
 
 TEST_F(EntityMenuTest, OpenAndCloseListsCallWithNullSender) {

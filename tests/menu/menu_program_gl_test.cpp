@@ -14,33 +14,22 @@
 #include "menu/menu_context.h"
 #include "menu/menu_functor.h"
 #include "menu/menu_splash_element.h"
+#include "menu/menu_temp.h"
 #include "menu/support/menu_fixture.h"
 #include "render/sound_manager.h"
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "support/game_harness.h"
+#include "support/level_fixture.h"
 #include "support/temp_dir.h"
+#include "tools/datakit/level_writer.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace {
 
 using testsupport::GameHarness;
 
-// The sample archive with some entries replaced or added.
-void installSampleWith(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
-    GameHarness::installSampleArchive();
-    datakit::ZipWriter zip;
-    for (const std::string& name : archiveEntryNames()) {
-        if (changes.count(name)) continue;
-        std::uint32_t size = 0;
-        unsigned char* data = readArchiveEntry(name.c_str(), &size);
-        if (!data) continue;
-        zip.add(name, std::vector<std::uint8_t>(data, data + size));
-        delete[] data;
-    }
-    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
-    useArchiveImage(zip.bytes());
-}
+using menutest::installSampleWith;
 
 struct ProgramTest : ::testing::Test {
     testsupport::TempDocuments documents;
@@ -148,9 +137,17 @@ TEST_F(ProgramTest, VolumesPersistToTheNextStart) {
 TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     datakit::MenuFile test;
     test.buttons = {menutest::plainButton(412, 334, 200, 100,
-                                          {datakit::menuCommand("SetNextContextID", "", 3),
+                                          {datakit::menuCommand("SetNextContextID", "", 1),
                                            datakit::menuCommand("SetNextContextMode", "", 0)})};
-    installSampleWith({{menutest::menuPath("test_menu"), datakit::writeMenu(test)}});
+    // Sample level 1 with a creature list of the fresh team's creatures, bodiless.
+    const std::string xmlBin = "game/data/compress/xml_bin/";
+    std::vector<datakit::WobblomSpec> team;
+    for (int id : {2, 4, 6}) team.push_back({id, "wob" + std::to_string(id) + ".bin", 0xFF40A040, {}});
+    std::map<std::string, std::vector<std::uint8_t>> files{{menutest::menuPath("test_menu"), datakit::writeMenu(test)},
+                                                           {xmlBin + "wobbloms.bin", datakit::encodeWobblomList(team)}};
+    for (const datakit::WobblomSpec& c : team) files[xmlBin + c.name] = testsupport::emptyModelFile();
+    files[xmlBin + "electric_ball_01.bin"] = testsupport::emptyModelFile();
+    installSampleWith(files);
     startAtMainMenu();
     harness->runningMenu()->requestMenu("test_menu");
     ASSERT_TRUE(reachMenu("test_menu", 200));
@@ -161,8 +158,9 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
         level = dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
         return level && !g_contextManager->inTransition_;
     }, 10000));
-    EXPECT_EQ(level->getSeed(), 3);
-    EXPECT_FALSE(level->twoPlayer_);
+    EXPECT_EQ(level->getSeed(), 1);
+    ASSERT_NE(level->levelDirector_, nullptr);
+    EXPECT_EQ(level->playMode_, 0);
 
     auto inGameMenu = [&] { return level->inGameMenu_ ? level->inGameMenu_->currentMenuName_ : std::string(); };
     harness->key(kKeyEscape, true);
@@ -201,6 +199,28 @@ TEST_F(ProgramTest, TruncatedMainMenuIsReportedAndTheGameRunsOn) {
     EXPECT_NE(out.find("Can't load menu 'game/data/compress/xml_bin/main_menu.bin'"), std::string::npos) << out;
     EXPECT_EQ(harness->runningMenuName(), "main_menu");
     EXPECT_EQ(harness->runningMenu()->xmlMenu_, nullptr);
+}
+
+TEST_F(ProgramTest, StartScreenEndsWithTheReleaseOfADrag) {
+    GameHarness::installSampleArchive();
+    start();
+    auto* screen = new qiv::MenuContext("");
+    screen->enterState(qiv::kContextLoading);
+    screen->update();
+    screen->update();
+    ASSERT_NE(screen->startScreen_, nullptr);
+    harness->runScreen(screen);
+    qiv::Menu_Temp* start = screen->startScreen_;
+    harness->press(100, 100);
+    EXPECT_TRUE(start->dragging_);
+    harness->drag(100, 100, 600, 500);
+    EXPECT_FALSE(start->dragging_);
+    EXPECT_TRUE(start->done_);
+    EXPECT_EQ(start->touchX_, 600);
+    EXPECT_EQ(start->touchY_, 500);
+    harness->frame(16);
+    EXPECT_EQ(screen->getNextContext(), 1);
+    EXPECT_TRUE(g_contextManager->inTransition_);
 }
 
 }  // namespace

@@ -168,6 +168,15 @@ test("over-long strings give the failure value or a correct result, and the host
   end
 end)
 
+test("a path with a NUL inside is taken up to the NUL", function()
+  local long = "C:\\d\0" .. string.rep("x", 1000)
+  expect_eq({S:PathAppend(long, "f")}, {"C:\\d\\f"}, "PathAppend")
+  expect_eq({S:PathCanonicalize(long)}, {"C:\\d"}, "PathCanonicalize")
+  expect_eq({S:PathRelativePathTo(long, 16, "C:\\d\\e", 0)}, {true, ".\\e"}, "PathRelativePathTo")
+  expect_eq({S:PathFindFileName(long)}, {"d"}, "PathFindFileName")
+  expect_eq({S:PathRemoveExtension(long .. ".txt")}, {"C:\\d"}, "PathRemoveExtension")
+end)
+
 test("GetChildrenFileList of an empty folder name returns an empty list at once", function()
   local started = S:GetTickCount()
   expect_eq({S:GetChildrenFileList("")}, {true, {}}, "empty list")

@@ -80,6 +80,9 @@ end)
 
 test("a receiver of another class raises the argument error", function()
   local other = Tuvrae.UIEngine.DataObjectShell
+  -- Before and after the class's metatable is remembered by a passing check.
+  expect_error(function() return OSShell.GetTickCount(other) end, "bad argument #1", "before any call")
+  expect_type(OSShell:GetTickCount(), "number", "a passing call")
   for _, name in ipairs({"IsValidPath", "PathCombine", "GetTickCount", "QueryFileExists", "MessageBox"}) do
     local err = expect_error(function() return OSShell[name](other, "x", "y") end,
       "bad argument #1", name)

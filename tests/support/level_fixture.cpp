@@ -60,7 +60,8 @@ std::map<std::string, Bytes> LevelFixture::files() const {
     out[kXmlBin + "balls.bin"] = datakit::encodeBallFile(balls);
     if (!twoPlayerBalls.tracks.empty()) out[kXmlBin + "balls_mp.bin"] = datakit::encodeBallFile(twoPlayerBalls);
     out[kXmlBin + "wobbloms.bin"] = datakit::encodeWobblomList(creatures);
-    out[kXmlBin + "electric_ball_01.bin"] = emptyModelFile();
+    out[kXmlBin + "electric_ball_01.bin"] =
+        meshes ? datakit::encodeModel(datakit::squareModel("game/data/images/glow", 0.6f)) : emptyModelFile();
     for (const datakit::WobblomSpec& c : creatures)
         out[kXmlBin + c.name] = meshes ? datakit::encodeModel(datakit::squareModel("game/data/images/wob", 0.5f))
                                        : emptyModelFile();
@@ -68,6 +69,7 @@ std::map<std::string, Bytes> LevelFixture::files() const {
     hint.settings.lifetime = -1.0f;
     hint.settings.emission = 50;
     out["game/data/particles/hint.psi"] = datakit::encodePsi(hint);
+    out["game/data/images/glow.png"] = datakit::encodePng(datakit::solidRgba(16, 16, 255, 255, 255, 255));
     out["game/data/images/wob.png"] = datakit::encodePng(datakit::solidRgba(16, 16, 255, 0, 0, 255));
     out["game/data/images/hud/hud_elements.png"] = datakit::encodePng(datakit::solidRgba(1024, 1024, 0, 200, 0, 255));
     out["game/data/images/hud/drum_number_blank.png"] = datakit::encodePng(datakit::solidRgba(32, 32, 0, 0, 255, 255));

@@ -2,9 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
+
+// The conversion as first written, a byte at a time with branching clamps:
+// the vectorised one must give the same bytes.
+unsigned char clampRef(int v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+void referenceConvert(const YCbCrPlane planes[3], const PictureRect& pic, unsigned char* out, int outStride,
+                      int bpp) {
+    const int xs = planes[1].width < planes[0].width ? 1 : 0;
+    const int ys = planes[1].height < planes[0].height ? 1 : 0;
+    for (int row = 0; row < pic.height; ++row)
+        for (int col = 0; col < pic.width; ++col) {
+            const int lx = pic.x + col, ly = pic.y + row;
+            const int y = planes[0].data[static_cast<long>(ly) * planes[0].stride + lx];
+            const int cb = planes[1].data[static_cast<long>(ly >> ys) * planes[1].stride + (lx >> xs)];
+            const int cr = planes[2].data[static_cast<long>(ly >> ys) * planes[2].stride + (lx >> xs)];
+            const int l = 298 * (y - 16);
+            const unsigned char px[4] = {clampRef((l + 409 * (cr - 128) + 128) >> 8),
+                                         clampRef((l - 100 * (cb - 128) - 208 * (cr - 128) + 128) >> 8),
+                                         clampRef((l + 516 * (cb - 128) + 128) >> 8), 255};
+            std::memcpy(out + (static_cast<long>(row) * outStride + col) * bpp, px, static_cast<std::size_t>(bpp));
+        }
+}
 
 // A 4 x 2 luma plane with 2 x 1 chroma, every sample set apart.
 struct Image {
@@ -81,4 +104,32 @@ TEST(ConvertYCbCr, ChromaSharedAcrossEachBlock) {
     convertYCbCr(full, {0, 0, 4, 1}, row.data(), 4, 4);
     EXPECT_EQ(row[4 + 0], 255);  // Y 235 with the red chroma saturates
     EXPECT_EQ(row[8 + 0], row[8 + 2]);
+}
+
+TEST(ConvertYCbCr, SameBytesAsTheFirstConversionOnExtremeValues) {
+    // Every combination of the values at and around the range ends and the
+    // midpoint, then noise, on planes wide enough for the vectorised loops.
+    const unsigned char edges[] = {0, 1, 15, 16, 17, 127, 128, 129, 234, 235, 236, 239, 240, 241, 254, 255};
+    constexpr int kW = 77, kH = 40;  // odd: the last column of a pair row stands alone
+    for (int halved : {1, 0}) {
+        const int cw = halved ? (kW + 1) / 2 : kW, ch = halved ? kH / 2 : kH;
+        std::vector<unsigned char> y(kW * kH), cb(cw * ch), cr(cw * ch);
+        unsigned seed = 99;
+        auto next = [&seed] { return static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 16); };
+        for (int i = 0; i < kW * kH; ++i) y[i] = i < 16 * 16 ? edges[i % 16] : next();
+        for (int i = 0; i < cw * ch; ++i) {
+            cb[i] = i < 256 ? edges[i % 16] : next();
+            cr[i] = i < 256 ? edges[(i / 16) % 16] : next();
+        }
+        const YCbCrPlane planes[3] = {{kW, kH, kW, y.data()}, {cw, ch, cw, cb.data()}, {cw, ch, cw, cr.data()}};
+        const PictureRect rects[] = {{0, 0, kW, kH}, {1, 1, kW - 1, kH - 2}, {2, 3, 64, 17}, {5, 0, 1, 1}};
+        for (const PictureRect& r : rects)
+            for (int bpp : {4, 3}) {
+                const int stride = r.width + 5;
+                std::vector<unsigned char> got(static_cast<std::size_t>(stride) * r.height * bpp, 7), want(got);
+                convertYCbCr(planes, r, got.data(), stride, bpp);
+                referenceConvert(planes, r, want.data(), stride, bpp);
+                ASSERT_EQ(got, want) << "halved " << halved << " rect " << r.x << "," << r.y << " bpp " << bpp;
+            }
+    }
 }

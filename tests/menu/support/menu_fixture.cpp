@@ -1,6 +1,7 @@
 #include "menu/support/menu_fixture.h"
 
 #include "data/archive.h"
+#include "support/game_harness.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace menutest {
@@ -10,6 +11,21 @@ std::string menuPath(const std::string& name) { return "game/data/compress/xml_b
 void installFiles(const std::map<std::string, std::vector<std::uint8_t>>& files) {
     datakit::ZipWriter zip;
     for (const auto& [path, bytes] : files) zip.add(path, bytes);
+    useArchiveImage(zip.bytes());
+}
+
+void installSampleWith(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
+    testsupport::GameHarness::installSampleArchive();
+    datakit::ZipWriter zip;
+    for (const std::string& name : archiveEntryNames()) {
+        if (changes.count(name)) continue;
+        std::uint32_t size = 0;
+        unsigned char* data = readArchiveEntry(name.c_str(), &size);
+        if (!data) continue;
+        zip.add(name, std::vector<std::uint8_t>(data, data + size));
+        delete[] data;
+    }
+    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
     useArchiveImage(zip.bytes());
 }
 

@@ -15,6 +15,9 @@ std::string menuPath(const std::string& name);
 // Makes these files (archive path to bytes) the game's archive.
 void installFiles(const std::map<std::string, std::vector<std::uint8_t>>& files);
 
+// The sample archive built beside the tests, with these entries replaced or added.
+void installSampleWith(const std::map<std::string, std::vector<std::uint8_t>>& changes);
+
 // A button without picture or label, clickable over (x, y, w, h), running the commands.
 datakit::MenuButton plainButton(int x, int y, int w, int h, std::vector<datakit::MenuCommand> commands = {},
                                 int id = -1);
