@@ -133,14 +133,18 @@ void BM_Step(benchmark::State& state) {
 // range(0): 1 with a current GL context.
 void BM_StepAndQueue(benchmark::State& state) {
     Scene& sc = scene();
-    std::unique_ptr<sf::Context> context;
+    // One context for the whole run: the X server resets when its last client
+    // leaves, and a connection made during the reset fails.
+    static std::unique_ptr<sf::Context> context;
     if (state.range(0)) {
         if (!std::getenv("DISPLAY")) {
             state.SkipWithError("no display for a GL context");
             return;
         }
-        context = std::make_unique<sf::Context>();
+        if (!context) context = std::make_unique<sf::Context>();
         context->setActive(true);
+    } else if (context) {
+        context->setActive(false);
     }
     if (!sc.full()) state.SkipWithError("the pool is not full");
     for (auto _ : state) {

@@ -150,6 +150,36 @@ int clockSeconds(lua_State* L)
     return 1;
 }
 
+// host.RunInNewState(code) -> ok, the results as strings (or the error): runs code in
+// a Lua state of its own, with the plug-in registered in it, and closes that state.
+int runInNewState(lua_State* L)
+{
+    const char* code = luaL_checkstring(L, 1);
+    using RegisterFn = int(__stdcall*)(void*);
+    auto registerLuaClass = reinterpret_cast<RegisterFn>(GetProcAddress(HostPluginModule(), "RegisterLuaClass"));
+    if (!registerLuaClass)
+        return luaL_error(L, "the plug-in has no RegisterLuaClass");
+    lua_State* other = luaL_newstate();
+    if (!other)
+        return luaL_error(L, "no memory for a Lua state");
+    luaL_openlibs(other);
+    // The runtime module owns the environment record; it stays, as the host's does.
+    registerLuaClass(QVLRT_StandIn_CreateEnv(other));
+    bool ok = luaL_loadstring(other, code) == 0 && lua_pcall(other, 0, LUA_MULTRET, 0) == 0;
+    int n = lua_gettop(other);
+    lua_pushboolean(L, ok);
+    for (int i = 1; i <= n; ++i) {
+        if (lua_isstring(other, i) || lua_isnumber(other, i))
+            lua_pushstring(L, lua_tostring(other, i));
+        else if (lua_isboolean(other, i))
+            lua_pushstring(L, lua_toboolean(other, i) ? "true" : "false");
+        else
+            lua_pushstring(L, luaL_typename(other, i));
+    }
+    lua_close(other);
+    return 1 + n;
+}
+
 // host.Nop(...) -> nothing: the cheapest C function a script can call.
 int nop(lua_State*)
 {
@@ -174,6 +204,7 @@ const HostHelper kCoreHelpers[] = {
     {"Sleep", sleepMs},
     {"Clock", clockSeconds},
     {"Nop", nop},
+    {"RunInNewState", runInNewState},
     {nullptr, nullptr},
 };
 

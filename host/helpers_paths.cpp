@@ -87,19 +87,19 @@ int pathFindExtensionA(lua_State* L)
     return 1;
 }
 
-// host.TimeSystemPath(name, n, a, b) -> seconds a call of the shell's path function
-// alone (W form, inputs converted once, n calls), for the call-overhead benchmark.
+// host.TimeSystemCall(name, n, a, b) -> seconds a call of the system function alone
+// (W form, inputs converted once, n calls), for the call-overhead benchmark.
 // name: "PathCombine", "PathAppend", "PathRelativePathTo" (a folder to b file),
 // "PathCanonicalize", "PathRemoveExtension", "PathRemoveFileSpec", "PathFindFileName",
-// "PathFindExtension", "PathFileExists".
-int timeSystemPath(lua_State* L)
+// "PathFindExtension", "PathFileExists", "GetTickCount".
+int timeSystemCall(lua_State* L)
 {
     static const char* const names[] = {"PathCombine", "PathAppend", "PathRelativePathTo", "PathCanonicalize",
         "PathRemoveExtension", "PathRemoveFileSpec", "PathFindFileName", "PathFindExtension", "PathFileExists",
-        nullptr};
+        "GetTickCount", nullptr};
     int which = luaL_checkoption(L, 1, nullptr, names);
     int n = static_cast<int>(luaL_checkinteger(L, 2));
-    std::wstring a = HostWiden(luaL_checkstring(L, 3));
+    std::wstring a = HostWiden(luaL_optstring(L, 3, ""));
     std::wstring b = HostWiden(luaL_optstring(L, 4, ""));
     if (n < 1 || a.size() >= MAX_PATH || b.size() >= MAX_PATH)
         return luaL_argerror(L, 2, "1 call or more, paths shorter than MAX_PATH");
@@ -138,8 +138,11 @@ int timeSystemPath(lua_State* L)
         case 7:
             sink = sink + reinterpret_cast<uintptr_t>(PathFindExtensionW(a.c_str()));
             break;
-        default:
+        case 8:
             sink = sink + PathFileExistsW(a.c_str());
+            break;
+        default:
+            sink = sink + GetTickCount();
             break;
         }
     }
@@ -149,7 +152,7 @@ int timeSystemPath(lua_State* L)
 }
 
 const HostHelper kPathHelpers[] = {
-    {"TimeSystemPath", timeSystemPath},
+    {"TimeSystemCall", timeSystemCall},
     {"PathFindExtensionA", pathFindExtensionA},
     {"LoadLibraryCopy", loadLibraryCopy},
     {"PathPart", pathPart},

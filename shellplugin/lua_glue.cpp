@@ -1,26 +1,116 @@
 #include "lua_glue.h"
 
+namespace {
+
+// luaL_checkudata finds a class's metatable by its name, which hashes the whole name
+// on every call. Two shortcuts stand before it:
+// - every Lua state's registry holds the metatable of each class under the address of
+//   the class's name, as a light userdata, from the first receiver that passed;
+// - for one state, the address of each class's metatable is kept here. While that
+//   state lives the metatable does too (the registry holds it), so no other object can
+//   have its address; a finaliser in the state's registry forgets the addresses when
+//   the state is closed.
+struct KnownClass {
+    const char* className;
+    const void* metatable;
+};
+KnownClass g_known[8];
+const void* g_knownRegistry = nullptr;
+
+char g_closeWatchKey; // its address keys the finaliser's userdata in the registry
+
+int forgetClasses(lua_State* L)
+{
+    const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
+    if (registry == g_knownRegistry) {
+        for (KnownClass& k : g_known)
+            k = KnownClass{};
+        g_knownRegistry = nullptr;
+    }
+    // The state is closing: nothing is learnt about it any more.
+    lua_pushlightuserdata(L, &g_closeWatchKey);
+    lua_pushboolean(L, 0);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return 0;
+}
+
+// True while the state is open and its closing will be heard of (the watch is set
+// up on the first call).
+bool watchClose(lua_State* L)
+{
+    lua_pushlightuserdata(L, &g_closeWatchKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    int type = lua_type(L, -1);
+    lua_pop(L, 1);
+    if (type != LUA_TNIL)
+        return type == LUA_TUSERDATA;
+    lua_pushlightuserdata(L, &g_closeWatchKey);
+    lua_newuserdata(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, forgetClasses);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return true;
+}
+
+// The address of a class's metatable in this state, when this state may keep the
+// addresses (the first to come while none is kept).
+void learnAddress(lua_State* L, const char* className, const void* metatable)
+{
+    const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
+    if (g_knownRegistry && g_knownRegistry != registry)
+        return; // another state has the addresses
+    if (!watchClose(L))
+        return;
+    g_knownRegistry = registry;
+    for (KnownClass& k : g_known) {
+        if (!k.className || k.className == className) {
+            k = KnownClass{className, metatable};
+            return;
+        }
+    }
+}
+
+// After a receiver passed luaL_checkudata: its metatable is the class's current one.
+void rememberClass(lua_State* L, const char* className, void* key)
+{
+    lua_pushlightuserdata(L, key);
+    luaL_getmetatable(L, className);
+    const void* metatable = lua_topointer(L, -1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    learnAddress(L, className, metatable);
+}
+
+} // namespace
+
 void* CheckReceiver(lua_State* L, const char* className)
 {
-    // luaL_checkudata finds the class's metatable by its name, which hashes the whole
-    // name on every call. The registry also holds the metatable under the name's
-    // address, as a light userdata, from the first receiver that passed: a lookup
-    // that hashes a pointer. Each Lua state has its own registry and so its own entry.
     void* key = const_cast<char*>(className);
     void* p = lua_touserdata(L, 1);
     if (p && lua_getmetatable(L, 1)) {
+        const void* metatable = lua_topointer(L, -1);
+        for (const KnownClass& k : g_known) {
+            if (k.className == className) {
+                if (k.metatable == metatable) {
+                    lua_pop(L, 1);
+                    return *static_cast<void**>(p);
+                }
+                break;
+            }
+        }
         lua_pushlightuserdata(L, key);
         lua_rawget(L, LUA_REGISTRYINDEX);
         bool same = lua_rawequal(L, -1, -2) != 0;
         lua_pop(L, 2);
-        if (same)
+        if (same) {
+            // The state that kept the addresses may have closed since.
+            learnAddress(L, className, metatable);
             return *static_cast<void**>(p);
+        }
     }
-    // Anything else, errors with their usual message included. A receiver that
-    // passes here has the class's current metatable: remember that one.
+    // Anything else, errors with their usual message included.
     p = luaL_checkudata(L, 1, className);
-    lua_pushlightuserdata(L, key);
-    luaL_getmetatable(L, className);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    rememberClass(L, className, key);
     return *static_cast<void**>(p);
 }

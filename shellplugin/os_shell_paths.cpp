@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -62,23 +63,35 @@ void pushTail(lua_State* L, const CWideText& text, const wchar_t* part)
     PushUtf16AsUtf8(L, part, static_cast<size_t>(stop - part));
 }
 
-bool containsAny(const CWideText& text, const AsciiSet& set)
+// A code unit as a character number: UTF-8 bytes count from 0 to 255.
+inline unsigned unit(char c)
 {
-    const wchar_t* s = text.c_str();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (set.has(s[i]))
+    return static_cast<unsigned char>(c);
+}
+inline unsigned unit(wchar_t c)
+{
+    return c;
+}
+
+template <class Ch>
+bool containsAny(const Ch* s, size_t n, const AsciiSet& set)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (set.has(static_cast<wchar_t>(unit(s[i]))))
             return true;
     }
     return false;
 }
 
-bool isSeparator(wchar_t c)
+template <class Ch>
+bool isSeparator(Ch c)
 {
-    return c == L'\\' || c == L'/';
+    return c == '\\' || c == '/';
 }
 
 // Where the file name of s[0, n) begins: after its last backslash or slash.
-size_t fileNameStart(const wchar_t* s, size_t n)
+template <class Ch>
+size_t fileNameStart(const Ch* s, size_t n)
 {
     while (n > 0 && !isSeparator(s[n - 1]))
         --n;
@@ -86,13 +99,59 @@ size_t fileNameStart(const wchar_t* s, size_t n)
 }
 
 // The last dot of s[start, n), or n without one.
-size_t extensionDot(const wchar_t* s, size_t start, size_t n)
+template <class Ch>
+size_t extensionDot(const Ch* s, size_t start, size_t n)
 {
     for (size_t i = n; i > start; --i) {
-        if (s[i - 1] == L'.')
+        if (s[i - 1] == '.')
             return i - 1;
     }
     return n;
+}
+
+// The length of a NUL-terminated text when it is all ASCII. ASCII is the same in UTF-8
+// and UTF-16, so the text functions below take its bytes as they are and convert only
+// other text.
+bool asciiLength(const char* s, size_t& n)
+{
+    const char* p = s;
+    for (; *p; ++p) {
+        if (unit(*p) >= 0x80)
+            return false;
+    }
+    n = static_cast<size_t>(p - s);
+    return true;
+}
+
+template <class Ch>
+bool validFileName(const Ch* s, size_t n)
+{
+    if (containsAny(s, n, kFileNameForbidden))
+        return false;
+    // The title (the name up to its last dot) must hold more than spaces.
+    size_t start = fileNameStart(s, n);
+    size_t end = extensionDot(s, start, n);
+    for (size_t i = start; i < end; ++i) {
+        if (s[i] != ' ')
+            return true;
+    }
+    return false;
+}
+
+// Filters s[0, n) in place and returns the length kept.
+template <class Ch>
+size_t fileNameFromText(Ch* s, size_t n)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Ch c = s[i];
+        if (c == '\n')
+            break;
+        if (unit(c) < 32 || kFileNameForbidden.has(static_cast<wchar_t>(unit(c))))
+            continue;
+        s[kept++] = c;
+    }
+    return kept;
 }
 
 } // namespace
@@ -279,50 +338,56 @@ int OSShell_PathCanonicalize(lua_State* L)
 
 bool COSShell::IsValidFileName(const char* name)
 {
+    size_t n = 0;
+    if (asciiLength(name, n))
+        return validFileName(name, n);
     CWideText wide(name);
-    const wchar_t* s = wide.c_str();
-    if (containsAny(wide, kFileNameForbidden))
-        return false;
-    // The title (the name up to its last dot) must hold more than spaces.
-    size_t start = fileNameStart(s, wide.size());
-    size_t end = extensionDot(s, start, wide.size());
-    for (size_t i = start; i < end; ++i) {
-        if (s[i] != L' ')
-            return true;
-    }
-    return false;
+    return validFileName(wide.c_str(), wide.size());
 }
 
 bool COSShell::IsValidPath(const char* path)
 {
+    size_t n = 0;
+    if (asciiLength(path, n))
+        return !containsAny(path, n, kPathForbidden);
     CWideText wide(path);
-    return !containsAny(wide, kPathForbidden);
+    return !containsAny(wide.c_str(), wide.size(), kPathForbidden);
 }
 
 std::string COSShell::GetFileNameFromExtInfo(const char* text)
 {
-    CWideText wide(text);
-    // Filtered in place: the name is never longer than the text.
-    wchar_t* s = wide.data();
-    size_t kept = 0;
-    for (size_t i = 0; i < wide.size(); ++i) {
-        wchar_t c = s[i];
-        if (c == L'\n')
-            break;
-        if (c < 32 || kFileNameForbidden.has(c))
-            continue;
-        s[kept++] = c;
+    size_t n = 0;
+    if (asciiLength(text, n)) {
+        // Filtered on the stack: the name is often much shorter than the text.
+        char buf[264];
+        if (n < sizeof buf) {
+            std::copy(text, text + n, buf);
+            return std::string(buf, fileNameFromText(buf, n));
+        }
+        std::string name(text, n);
+        name.resize(fileNameFromText(&name[0], n));
+        return name;
     }
+    // Filtered in place: the name is never longer than the text.
+    CWideText wide(text);
     std::string name;
-    Utf16ToUtf8(s, kept, name);
+    Utf16ToUtf8(wide.c_str(), fileNameFromText(wide.data(), wide.size()), name);
     return name;
 }
 
 void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::string& ext)
 {
+    size_t n = 0;
+    if (asciiLength(path, n)) {
+        size_t start = fileNameStart(path, n);
+        size_t dot = extensionDot(path, start, n);
+        title.assign(path + start, dot - start);
+        ext.assign(dot < n ? path + dot + 1 : path + n);
+        return;
+    }
     CWideText wide(path);
     const wchar_t* s = wide.c_str();
-    size_t n = wide.size();
+    n = wide.size();
     size_t start = fileNameStart(s, n);
     size_t dot = extensionDot(s, start, n);
     Utf16ToUtf8(s + start, dot - start, title);

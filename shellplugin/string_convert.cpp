@@ -16,22 +16,21 @@ bool usable(const void* s, size_t len)
 }
 
 // ASCII is the same in UTF-8 and UTF-16: copied unit by unit, without the converter.
+// One OR over all units, no branch a unit: the loops vectorise.
 bool isAscii(const char* s, size_t len)
 {
-    for (size_t i = 0; i < len; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    }
-    return true;
+    unsigned char bits = 0;
+    for (size_t i = 0; i < len; ++i)
+        bits |= static_cast<unsigned char>(s[i]);
+    return bits < 0x80;
 }
 
 bool isAscii(const wchar_t* s, size_t len)
 {
-    for (size_t i = 0; i < len; ++i) {
-        if (s[i] >= 0x80)
-            return false;
-    }
-    return true;
+    wchar_t bits = 0;
+    for (size_t i = 0; i < len; ++i)
+        bits |= s[i];
+    return bits < 0x80;
 }
 
 void toWide(UINT codePage, DWORD flags, const char* s, size_t len, std::wstring& out)
@@ -126,13 +125,13 @@ CWideText::CWideText(const char* s, size_t len)
     if (!usable(s, len))
         return;
     if (len < kStackUnits) {
-        // Copied while it is ASCII, in the one pass over the text.
-        size_t i = 0;
-        while (i < len && static_cast<unsigned char>(s[i]) < 0x80) {
-            stack_[i] = static_cast<wchar_t>(s[i]);
-            ++i;
+        // Copied and tested in one pass; only text that is not ASCII is converted again.
+        unsigned char bits = 0;
+        for (size_t i = 0; i < len; ++i) {
+            bits |= static_cast<unsigned char>(s[i]);
+            stack_[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
         }
-        if (i == len) {
+        if (bits < 0x80) {
             n_ = len;
             stack_[n_] = L'\0';
             return;
@@ -161,12 +160,12 @@ void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len)
     }
     if (len * 3 <= kStackBytes) {
         char buf[kStackBytes];
-        size_t i = 0;
-        while (i < len && s[i] < 0x80) {
+        wchar_t bits = 0;
+        for (size_t i = 0; i < len; ++i) {
+            bits |= s[i];
             buf[i] = static_cast<char>(s[i]);
-            ++i;
         }
-        if (i == len) {
+        if (bits < 0x80) {
             lua_pushlstring(L, buf, len);
             return;
         }

@@ -12,13 +12,13 @@ local TARGET = 0.01 -- seconds each variant runs in one round
 local P = "C:\\Users\\me\\Documents\\report.final.txt"
 
 -- name, the call (inside a loop over i), and the shell function it comes down to
--- with its arguments, timed alone in C (host.TimeSystemPath) for comparison.
+-- with its arguments, timed alone in C (host.TimeSystemCall) for comparison.
 local COMBINE = {"C:\\Users\\me", "Documents\\report.txt"}
 local CANON = "C:\\Users\\me\\..\\you\\.\\x.txt"
 local VARIANTS = {
   {"math.abs (floor)", "math.abs(i)"},
   {"host.Nop", "host.Nop(i)"},
-  {"S:GetTickCount()", "S:GetTickCount()"},
+  {"S:GetTickCount()", "S:GetTickCount()", "GetTickCount"},
   {"S:IsValidFileName", 'S:IsValidFileName("report.txt")'},
   {"S:IsValidPath", "S:IsValidPath(P)"},
   {"S:GetFileNameFromExtInfo", 'S:GetFileNameFromExtInfo("report: final\\nrest")'},
@@ -82,7 +82,7 @@ test("call overhead", function()
       r[#r + 1] = t / f
       if v[3] then
         local sr = systemRatios[v[1]]
-        sr[#sr + 1] = host.TimeSystemPath(v[3], v.n, v[4], v[5]) / f
+        sr[#sr + 1] = host.TimeSystemCall(v[3], v.n, v[4], v[5]) / f
       end
     end
   end
@@ -90,7 +90,7 @@ test("call overhead", function()
   print(string.format("%d rounds; floor math.abs(i): %.1f ns a call (median over all its runs)", ROUNDS,
     median(floorTimes) * 1e9))
   print(string.format("%-28s %8s %8s %8s   %s", "call / floor", "median", "lowest", "highest",
-    "the shell function alone / floor (median)"))
+    "the system function alone / floor (median)"))
   for _, v in ipairs(VARIANTS) do
     local r = ratios[v[1]]
     if #r > 0 then

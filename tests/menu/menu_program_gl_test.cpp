@@ -9,6 +9,7 @@
 #include "data/clock_and_input.h"
 #include "engine/program.h"
 #include "engine/context_manager.h"
+#include "gameplay/butterfly_entity.h"
 #include "gameplay/game_context.h"
 #include "menu/entity_menu.h"
 #include "menu/menu_context.h"
@@ -67,6 +68,12 @@ struct ProgramTest : ::testing::Test {
         ASSERT_TRUE(reachMenu("main_menu"));
         harness->runFor(200);  // past the action cooldown
     }
+    // A click on a menu button: the title's butterflies fly at random and would catch it.
+    void clickButton(float x, float y) {
+        for (TouchRecord* r : g_touchRegistry)
+            if (r && dynamic_cast<ButterflyEntity*>(r->owner)) r->enabled = 0;
+        harness->click(x, y);
+    }
     std::int32_t command(const char* name, std::int32_t value) {
         MenuFunctor* f = harness->runningMenu()->xmlMenu_->findCommand(name);
         return f ? (*f)(nullptr, value, 0) : -999;
@@ -98,15 +105,15 @@ TEST_F(ProgramTest, SplashFadesItsPicturesAndSwitchesToTheMainMenuInPlace) {
 TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
     GameHarness::installSampleArchive();
     startAtMainMenu();
-    harness->click(512, 340);  // Options
+    clickButton(512, 340);  // Options
     ASSERT_TRUE(reachMenu("options_menu", 500));
     harness->runFor(200);
-    harness->click(512, 620);  // Back
+    clickButton(512, 620);  // Back
     ASSERT_TRUE(reachMenu("main_menu", 500));
     harness->runFor(200);
 
     qiv::Context* mainScreen = g_contextManager->current_;
-    harness->click(512, 260);  // Play
+    clickButton(512, 260);  // Play
     bool loadingScreen = false;
     ASSERT_TRUE(runUntil([&] { return harness->runningMenuName() == "menu_tree_wrapper" && !g_contextManager->inTransition_; },
                          10000, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; }));
@@ -119,7 +126,7 @@ TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
     EXPECT_EQ(owners, 1);
 
     harness->runFor(200);
-    harness->click(512, 620);  // Back
+    clickButton(512, 620);  // Back
     ASSERT_TRUE(reachMenu("main_menu", 500));
 }
 
@@ -152,7 +159,7 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     harness->runningMenu()->requestMenu("test_menu");
     ASSERT_TRUE(reachMenu("test_menu", 200));
     harness->runFor(200);
-    harness->click(512, 384);
+    clickButton(512, 384);
     qiv::GameContext* level = nullptr;
     ASSERT_TRUE(runUntil([&] {
         level = dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
@@ -169,7 +176,7 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     ASSERT_TRUE(runUntil([&] { return inGameMenu() == "in_game_menu"; }, 1000));
     EXPECT_EQ(level->state_, qiv::kContextLoaded);
     harness->runFor(200);
-    harness->click(512, 300);  // Resume
+    clickButton(512, 300);  // Resume
     ASSERT_TRUE(runUntil([&] { return inGameMenu() == "empty_menu"; }, 1000));
     EXPECT_EQ(level->state_, qiv::kContextRunning);
     EXPECT_EQ(g_contextManager->paused_, 0);
@@ -179,7 +186,7 @@ TEST_F(ProgramTest, PlayScreenPausesIntoTheInGameMenuAndLeavesToTheTree) {
     harness->key(kKeyEscape, false);
     ASSERT_TRUE(runUntil([&] { return inGameMenu() == "in_game_menu"; }, 1000));
     harness->runFor(200);
-    harness->click(512, 460);  // Leave
+    clickButton(512, 460);  // Leave
     ASSERT_TRUE(reachMenu("menu_tree_wrapper", 10000));
 }
 
