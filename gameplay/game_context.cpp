@@ -153,6 +153,9 @@ void GameContext::buildScene() {
     pauseButton_ = std::make_unique<hudPause>(button);
     const int off = playMode_ == 1 ? 360 : 0;
     pauseButton_->place(11, 10 + off, 52, 52, 26, 26 + off);
+    // The button shows and takes touches while its touch is on: on from the start, or it
+    // could never be pressed.
+    pauseButton_->setTouchEnabled(1);
 
     auto prepare = [](Sprite& s, std::uint32_t extra) {
         placeAt(s, s.position_.x, s.position_.y);

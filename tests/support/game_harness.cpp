@@ -10,6 +10,7 @@
 #include "engine/program.h"
 #include "data/archive.h"
 #include "engine/touch_registry.h"
+#include "gameplay/game_context.h"
 #include "gameplay/game_screens.h"
 #include "menu/menu_context.h"
 #include "tools/datakit/zip_writer.h"
@@ -127,6 +128,21 @@ void GameHarness::installSampleArchive() {
     useArchiveImage(std::move(image));
 }
 
+void GameHarness::installSampleArchive(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
+    installSampleArchive();
+    datakit::ZipWriter zip;
+    for (const std::string& name : archiveEntryNames()) {
+        if (changes.count(name)) continue;
+        std::uint32_t size = 0;
+        unsigned char* data = readArchiveEntry(name.c_str(), &size);
+        if (!data) continue;
+        zip.add(name, std::vector<std::uint8_t>(data, data + size));
+        delete[] data;
+    }
+    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
+    useArchiveImage(zip.bytes());
+}
+
 void GameHarness::runScreen(qiv::Context* screen) {
     tick(4);
     ASSERT_NE(g_contextManager, nullptr);
@@ -142,6 +158,23 @@ void GameHarness::replaceScreen(qiv::Context* screen) {
 
 void GameHarness::key(int code, bool down) {
     push({down ? GameEvent::KeyPressed : GameEvent::KeyReleased, code});
+}
+
+qiv::GameContext* GameHarness::startLevel(int levelId, int mode, int limit) {
+    if (!g_contextManager) tick(4);
+    ContextManager* cm = g_contextManager;
+    // Frames of one tick each: the loading screen's animation follows the wall clock.
+    for (int n = 0; cm && cm->inTransition_ && n < limit; ++n) frame(4);
+    if (!cm || !cm->current_ || cm->inTransition_) return nullptr;
+    cm->nextMode_ = mode == 1 ? kNextTwoPlayerLevel : kNextOnePlayerLevel;
+    cm->current_->setNextContext(levelId);
+    cm->current_->enterState(qiv::kContextWantsToLeave);
+    for (int n = 0; n < limit; ++n) {
+        frame(4);
+        auto* level = dynamic_cast<qiv::GameContext*>(cm->current_);
+        if (level && !cm->inTransition_ && level->state_ == qiv::kContextRunning) return level;
+    }
+    return nullptr;
 }
 
 }  // namespace testsupport

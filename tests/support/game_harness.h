@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 namespace qiv {
 class Context;
+class GameContext;
 class MenuContext;
 }
 
@@ -101,12 +103,17 @@ public:
     static int liveTouchRecords();
     // Makes the sample archive built beside the tests the game's archive.
     static void installSampleArchive();
+    // The same with entries replaced or added.
+    static void installSampleArchive(const std::map<std::string, std::vector<std::uint8_t>>& changes);
     void push(const GameEvent& e) { events_.queue.push_back(e); }
     void key(int code, bool down);
     // Lets the first switch end, then runs `screen` (handed to the manager) in place of the splash.
     void runScreen(qiv::Context* screen);
     // Deletes the current screen and runs `screen` in its place.
     void replaceScreen(qiv::Context* screen);
+    // Leaves the running screen for a level (mode 0 one player, 1 two players) and runs frames
+    // of one tick until the level runs; null when it does not within `limit` of them.
+    qiv::GameContext* startLevel(int levelId, int mode, int limit = 5000);
 
 private:
     GameEvent mouse(GameEvent::Kind kind, float x, float y) const;

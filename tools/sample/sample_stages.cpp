@@ -40,8 +40,10 @@ const char* const kDrums[] = {"sounds/drums/drum_low.ogg", "sounds/drums/drum_hi
                               "sounds/drums/drum_block.ogg"};
 
 // Pads: index 0 of each player's half is the automatic music pad, the others are played.
-datakit::PlacementSpec pad(int x, int y, int picture, bool upsideDown = false) {
+// z also scales the pad (1 - z / 10000): rows of pads are kept apart by it.
+datakit::PlacementSpec pad(int x, int y, int picture, int z, bool upsideDown = false) {
     datakit::PlacementSpec p;
+    p.z = static_cast<std::int16_t>(z);
     p.x = static_cast<std::int16_t>(x);
     p.y = static_cast<std::int16_t>(y);
     p.picture = picture;
@@ -52,7 +54,7 @@ datakit::PlacementSpec pad(int x, int y, int picture, bool upsideDown = false) {
 }
 
 datakit::PlacementSpec musicPad(int x, int y) {
-    datakit::PlacementSpec p = pad(x, y, 0);
+    datakit::PlacementSpec p = pad(x, y, 0, 0);
     p.automatic = 1;
     return p;
 }
@@ -98,16 +100,18 @@ datakit::PartSceneSpec stageScene(int level, int part, bool twoPlayers) {
         // A row across the lower middle, numbered 1.. from the left.
         const int gap = n == 2 ? 300 : 210;
         const int left = 512 - gap * (n - 1) / 2;
-        for (int i = 0; i < n; ++i) s.placements.push_back(pad(left + gap * i, 560, n == 2 ? 4 + i : 8 + i % 4));
+        for (int i = 0; i < n; ++i)
+            s.placements.push_back(pad(left + gap * i, 560, n == 2 ? 4 + i : 8 + i % 4, n == 2 ? 3500 : 2000));
         return s;
     }
     // Player one low and left, player two high and right, turned over: each player's keys
     // are a block (1.. n for player one, n + 1 .. 2n for player two).
-    const int gap = 110;
+    const int gap = n == 2 ? 180 : 120;
+    const int z = n == 2 ? 4000 : 5500;
     s.placements.push_back(musicPad(1100, 700));
-    for (int i = 0; i < n; ++i) s.placements.push_back(pad(80 + gap * i, 600, 8 + i % 4));
+    for (int i = 0; i < n; ++i) s.placements.push_back(pad(80 + gap * i, 600, 8 + i % 4, z));
     s.placements.push_back(musicPad(1100, 100));
-    for (int i = 0; i < n; ++i) s.placements.push_back(pad(944 - gap * (n - 1) + gap * i, 170, 8 + i % 4, true));
+    for (int i = 0; i < n; ++i) s.placements.push_back(pad(944 - gap * (n - 1) + gap * i, 170, 8 + i % 4, z, true));
     return s;
 }
 

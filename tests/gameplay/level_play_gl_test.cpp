@@ -1,0 +1,163 @@
+// The sample levels played through the whole game, as a player would, in both modes: from
+// the menus into the level, every part to the results, and back to the menu tree.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/archive.h"
+#include "data/clock_and_input.h"
+#include "data/save_game.h"
+#include "engine/context_manager.h"
+#include "engine/game.h"
+#include "gameplay/ball.h"
+#include "gameplay/ball_director.h"
+#include "gameplay/game_context.h"
+#include "gameplay/hud_intermission.h"
+#include "gameplay/hud_score.h"
+#include "gameplay/level_director.h"
+#include "gameplay/sound_button.h"
+#include "menu/menu_context.h"
+#include "support/autoplayer.h"
+#include "support/game_harness.h"
+#include "support/level_fixture.h"
+#include "support/temp_dir.h"
+#include "tools/datakit/level_writer.h"
+#include "tools/datakit/png_writer.h"
+#include "tools/datakit/zip_writer.h"
+
+namespace {
+
+using testsupport::Autoplayer;
+using testsupport::GameHarness;
+
+using Rgb = std::array<int, 3>;
+
+// The frame as drawn into the back buffer, (0, 0) at the top left.
+struct Frame {
+    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(1024 * 768 * 4);
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(767 - y) * 1024 + static_cast<std::size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+    void save(const std::string& file) const {
+        datakit::PngImage img;
+        img.width = 1024;
+        img.height = 768;
+        img.pixels.resize(rgba.size());
+        for (int y = 0; y < 768; ++y)
+            std::copy_n(&rgba[static_cast<std::size_t>(767 - y) * 4096], 4096, &img.pixels[static_cast<std::size_t>(y) * 4096]);
+        datakit::writeWholeFile(file, datakit::encodePng(img));
+    }
+};
+
+Frame drawn() {
+    static const float kLogical[4] = {0, 0, 1024, 768};
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_game->draw(kLogical, kLogical);
+    Frame f;
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    return f;
+}
+
+// The sample archive; a creature list of the fresh team's creatures when it has none yet.
+void installSample() {
+    GameHarness::installSampleArchive();
+    std::uint32_t size = 0;
+    if (unsigned char* list = readArchiveEntry("game/data/compress/xml_bin/wobbloms.bin", &size)) {
+        delete[] list;
+        return;
+    }
+    const std::string xmlBin = "game/data/compress/xml_bin/";
+    std::vector<datakit::WobblomSpec> team;
+    for (int id : {2, 4, 6, 8}) team.push_back({id, "wob" + std::to_string(id) + ".bin", 0xFF40A040u + 0x300000u * id, {}});
+    std::map<std::string, std::vector<std::uint8_t>> files{{xmlBin + "wobbloms.bin", datakit::encodeWobblomList(team)}};
+    for (const datakit::WobblomSpec& c : team) files[xmlBin + c.name] = testsupport::emptyModelFile();
+    if (!readArchiveEntry((xmlBin + "electric_ball_01.bin").c_str(), &size)) files[xmlBin + "electric_ball_01.bin"] = testsupport::emptyModelFile();
+    GameHarness::installSampleArchive(files);
+}
+
+class SampleLevelPlay : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(SampleLevelPlay, PlaysEveryPartToTheResultsAndBackToTheTree) {
+    const int levelId = GetParam().first, mode = GetParam().second;
+    testsupport::TempDocuments docs;
+    g_saveGame = SaveGame();  // a fresh profile
+    resetSaveGame();
+    installSample();
+    testsupport::HarnessOptions options;
+    options.window = true;
+    GameHarness h(options);
+    h.tick(4);
+    qiv::GameContext* level = h.startLevel(levelId, mode);
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->levelDirector_, nullptr);
+    LevelDirector& ld = *level->levelDirector_;
+    const int parts = ld.partCount_;
+    EXPECT_EQ(parts, levelId == 0 ? 3 : 4);
+
+    Autoplayer player(h, *level);
+    bool shot = false;
+    int intermissions = 0;
+    // Every play part, each continued from its intermission with Space.
+    const bool reachedResults = player.playUntil(
+        [&] {
+            if (!ld.intermission_->dismissed_ && ld.intermission_->armed_) {
+                ++intermissions;
+                h.key(kKeySpace, true);
+                h.frame(4);
+                h.key(kKeySpace, false);
+            }
+            if (!shot && levelId == 1 && ld.currentPart_ == 1 && level->displayedScore_ > 60) {
+                shot = true;
+                const Frame f = drawn();
+                f.save("sample_level1_mode" + std::to_string(mode) + ".png");
+            }
+            return ld.onLastPart();
+        },
+        120000);
+    ASSERT_TRUE(reachedResults) << "part " << ld.currentPart_;
+    // One before every part after the first, the results included.
+    EXPECT_EQ(intermissions, parts - 1);
+    EXPECT_GT(player.presses(), 0);
+    const std::vector<float>& mine = ld.scorePanel1_->values_;
+    const std::vector<float>& other = ld.scorePanel2_->values_;
+    ASSERT_EQ(mine.size(), static_cast<std::size_t>(parts - 1));
+    ASSERT_EQ(other.size(), mine.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mode == 0) {
+            EXPECT_FLOAT_EQ(mine[i], 100.0f) << i;  // every note hit
+            EXPECT_EQ(other[i], mine[i]) << i;      // a first completion shows itself as the best
+        } else {
+            EXPECT_NEAR(mine[i] + other[i], 100.0f, 0.01f) << i;
+        }
+    }
+    EXPECT_TRUE(g_saveGame.isLevelUnlocked(levelId));
+    EXPECT_EQ(g_saveGame.getLevelScores(levelId).size(), mode == 0 ? mine.size() : 0u);
+
+    // The results answered with Space above: they reveal and leave for the tree.
+    bool back = false;
+    for (int n = 0; n < 20000 && !back; ++n) {
+        h.frame(4);
+        back = h.runningMenuName() == "menu_tree_wrapper" && !g_contextManager->inTransition_;
+    }
+    EXPECT_TRUE(back);
+    closeArchive();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLevelsBothModes, SampleLevelPlay,
+                         ::testing::Values(std::make_pair(0, 0), std::make_pair(0, 1), std::make_pair(1, 0),
+                                           std::make_pair(1, 1)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                             return "level" + std::to_string(i.param.first) + (i.param.second ? "_two" : "_one");
+                         });
+
+}  // namespace
