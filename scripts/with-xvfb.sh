@@ -5,7 +5,8 @@ set -u
 size=${WOB_XVFB_SCREEN:-1920x1080x24}
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/xvfbfd.XXXXXX")
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp +extension GLX 3>"$fifo" >/dev/null 2>&1 &
+# -noreset: a client that connects just as the previous one leaves would find the server resetting.
+Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset +extension GLX 3>"$fifo" >/dev/null 2>&1 &
 xpid=$!
 read -r -t 30 num <"$fifo" || num=
 rm -f "$fifo"
