@@ -39,12 +39,7 @@ struct DisplayCloser {
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;
-    // A loaded machine may start the server's listening a moment late.
     Display* dpy = XOpenDisplay(nullptr);
-    for (int i = 0; !dpy && i < 20; ++i) {
-        usleep(100000);
-        dpy = XOpenDisplay(nullptr);
-    }
     if (!dpy) {
         std::fprintf(stderr, "wintool: no display\n");
         return 2;
