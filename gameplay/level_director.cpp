@@ -12,6 +12,10 @@
 #include "gameplay/hud_intermission.h"
 #include "gameplay/hud_score.h"
 #include "gameplay/hud_unlocked.h"
+#include "menu/menu_bf_hud.h"
+#include "menu/menu_description.h"
+#include "menu/menu_sprite_element.h"
+#include "menu/menu_wobblom_button_element.h"
 #include "render/sound_manager.h"
 #include "render/sprite.h"
 #include "render/utf8.h"
@@ -142,8 +146,43 @@ void LevelDirector::loadPart(std::int32_t i) {
     fileInUse_.clear();
 }
 
+void LevelDirector::buildResultCards() {
+    MenuDescription tree, wrapper;
+    const auto readMenu = [](MenuDescription& m, FS::Reader& r) { m.read(r); };
+    try {
+        readDataFile(std::string(kXmlBin) + "menu_indoor_tree.bin", tree, readMenu);
+        readDataFile(std::string(kXmlBin) + "menu_indoor_tree_wrapper.bin", wrapper, readMenu);
+        if (wrapper.counterPanels.size() > 0)
+            counterPanel_ = std::make_unique<qiv::MenuBFHUD>(nullptr, wrapper.counterPanels[0], true);
+        for (const MenuWobblomButtonRecord& record : tree.creatureCards) {
+            auto card = std::make_unique<qiv::MenuWobblomButtonElement>(nullptr, record, true);
+            // A creature the counters already pay for has nothing to reveal.
+            if (!card->cantAfford_) {
+                resultCards_.emplace_back();
+                continue;
+            }
+            card->setEnabled(false);
+            card->translate(static_cast<float>(-card->centerX_), static_cast<float>(-card->centerY_));
+            card->translate(562, 434);
+            if (card->picture(qiv::MenuWobblomButtonElement::kCoverPicture))
+                card->picture(qiv::MenuWobblomButtonElement::kCoverPicture)->setVisible(false);
+            card->hideCosts_ = true;
+            card->fadeOut();
+            resultCards_.push_back(std::move(card));
+        }
+    } catch (const char* reason) {
+        // The results still count and save; they are shown without cards and counters.
+        std::printf("Can't build the results screen from '%s': %s\n", fileInUse_.c_str(), reason);
+        std::fflush(stdout);
+        resultCards_.clear();
+        counterPanel_.reset();
+    }
+    fileInUse_.clear();
+}
+
 void LevelDirector::loadResultsScreen() {
     const LevelRecord& level = levels_[static_cast<std::uint32_t>(levelId_)];
+    buildResultCards();
     titleSprite_ = screenSprite(level.image, 6, Vector3(256, -256, 0));
     if (BallDirector* d = currentDirector()) d->enableButtonKeys(true, false);
     for (const ButterflyGroupRecord& g : level.groups) {

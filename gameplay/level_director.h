@@ -20,6 +20,8 @@ class Sprite;
 class hudScore;
 class hudUnlocked;
 namespace qiv {
+class MenuBFHUD;
+class MenuWobblomButtonElement;
 class hudIntermission;
 }
 
@@ -84,10 +86,13 @@ public:
     bool scorePanelTouchState_ = false;
     Sound loseSound_;
     Sound eatSound_;
+    // One per creature card of the results screen; null for a card that is not shown.
+    std::vector<std::unique_ptr<qiv::MenuWobblomButtonElement>> resultCards_;
     std::uint32_t revealIndex_ = 0;
     std::uint32_t revealTimer_ = 0;
     std::unique_ptr<Sprite> percentSprite_;
     std::unique_ptr<Sprite> dimmingBox_;
+    std::unique_ptr<qiv::MenuBFHUD> counterPanel_;
     std::unique_ptr<hudUnlocked> unlockCaption_;
     std::int32_t dimmingTime_ = -1;
     std::int32_t tutorialTimers_[kTutorialTimerCount];
@@ -105,6 +110,12 @@ private:
     void advancePart();
     void enterResults();
     void continueAfterIntermission();
+    void buildResultCards();
+    // From `from` on, the first card shown that the player can now afford, or the card count.
+    std::uint32_t nextRevealable(std::uint32_t from) const;
+    void revealCard(std::uint32_t index);
+    bool countersDone() const;
+    void updateResults();
     bool resultsDone() const;
     // Reads a whole data file through its reader into `out`, noting the file for reports.
     template <class Record, class Read>

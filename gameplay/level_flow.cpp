@@ -19,6 +19,10 @@
 #include "gameplay/hud_unlocked.h"
 #include "gameplay/level_director.h"
 #include "gameplay/tutorial_overlay.h"
+#include "menu/menu_bf_hud.h"
+#include "menu/menu_bf_text_element.h"
+#include "menu/menu_sprite_element.h"
+#include "menu/menu_wobblom_button_element.h"
 #include "render/sprite.h"
 
 namespace {
@@ -112,7 +116,10 @@ void LevelDirector::update() {
         }
     }
 
+    for (auto& card : resultCards_)
+        if (card) card->update();
     if (!onLastPart()) updateButterflySpawns();
+    if (onLastPart()) updateResults();
 
     if (onLastPart() && revealTimer_ == 0 && resultsDone()) {
         if (qiv::GameContext* play = currentPlayScreen()) {
@@ -128,11 +135,53 @@ void LevelDirector::update() {
         dimmingBox_->setColor(255, 255, 255, a);
         dimmingTime_ += g_tickLength;
     }
+    if (counterPanel_) counterPanel_->update();
+}
+
+void LevelDirector::updateResults() {
+    // The next creature, one every 4000 ms.
+    if (revealTimer_ == 0 && revealIndex_ < resultCards_.size()) {
+        resultCards_[revealIndex_]->fadeOut();
+        revealIndex_ = nextRevealable(revealIndex_ + 1);
+        if (revealIndex_ < resultCards_.size()) revealCard(revealIndex_);
+    }
+    // The counters count up once the percentages are shown.
+    const hudScore& p = *scorePanel1_;
+    const bool shown = !p.revealing_ || p.revealTime_ > (static_cast<std::int32_t>(p.values_.size()) + 1) * 500;
+    if (counterPanel_ && shown && countersDone()) {
+        const std::int32_t delays[3] = {0, 600, 1300};
+        for (int i = 0; i < 3; ++i)
+            if (counterPanel_->texts_[i]) counterPanel_->texts_[i]->setTarget(g_saveGame.getCount(i), delays[i]);
+    }
+}
+
+bool LevelDirector::countersDone() const {
+    if (!counterPanel_) return true;
+    for (const qiv::MenuBFTextElement* t : counterPanel_->texts_)
+        if (t && t->shownValue_ < t->target_) return false;
+    return true;
+}
+
+std::uint32_t LevelDirector::nextRevealable(std::uint32_t from) const {
+    std::uint32_t i = from;
+    while (i < resultCards_.size() && (!resultCards_[i] || resultCards_[i]->cantAfford_)) ++i;
+    return i;
+}
+
+void LevelDirector::revealCard(std::uint32_t index) {
+    qiv::MenuWobblomButtonElement& card = *resultCards_[index];
+    unlockCaption_->show();
+    if (auto* reveal = card.picture(qiv::MenuWobblomButtonElement::kRevealPicture)) reveal->setVisible(true);
+    card.fadeIn();
+    revealTimer_ = kRevealMs;
 }
 
 bool LevelDirector::resultsDone() const {
     const TouchRecord* r = intermission_->touchRecord();
     if (r && r->enabled) return false;
+    if (revealIndex_ < resultCards_.size() || !countersDone()) return false;
+    for (const auto& card : resultCards_)
+        if (card && card->fadeRemaining_ != 0) return false;
     const hudScore& p = *scorePanel1_;
     const std::int32_t revealEnd = (static_cast<std::int32_t>(p.values_.size()) + 1) * 500;
     return !p.revealing_ || p.revealTime_ > revealEnd;
@@ -193,13 +242,21 @@ void LevelDirector::enterResults() {
     scorePanel1_->revealing_ = 1;
     scorePanel2_->revealing_ = 1;
     results->enableButtonKeys(false, false);
+    if (counterPanel_) counterPanel_->slideRemaining_ = kResultsSlideMs;
 }
 
 void LevelDirector::continueAfterIntermission() {
     intermission_->armed_ = 0;
     currentDirector()->go_ = 1;
-    // Creature cards of the results screen are not built here, so there is nothing to reveal.
-    revealIndex_ = 0;
+    for (auto& card : resultCards_)
+        if (card) card->refreshCost();
+    revealIndex_ = nextRevealable(0);
+    if (revealIndex_ < resultCards_.size()) {
+        dimmingTime_ = 0;
+        dimmingBox_->visible_ = 1;
+        revealCard(revealIndex_);
+        playEffect(unlockSound_);
+    }
 }
 
 void LevelDirector::bankCaughtButterflies() {
@@ -309,5 +366,10 @@ void LevelDirector::draw() {
     scorePanel1_->draw();
     scorePanel2_->draw();
     dimmingBox_->draw();
+    if (onLastPart()) {
+        if (counterPanel_) counterPanel_->draw();
+        for (auto& card : resultCards_)
+            if (card && !card->cantAfford_) card->draw();
+    }
     unlockCaption_->draw();
 }

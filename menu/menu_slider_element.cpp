@@ -80,19 +80,18 @@ void MenuSliderElement::update() {
     if (value_ < 0 && !commandNames_.empty() && owner_) {
         if (MenuFunctor* f = owner_->findCommand(commandNames_[0])) value_ = (*f)(this, -1, 0);
     }
-    if (pending_ && isIdle()) {
-        pending_ = false;
-        runCommands();
-    }
+    // A run the menu refuses stays due, so that the value shown is the one applied.
+    if (pending_ && isIdle()) pending_ = !runCommands();
 }
 
-void MenuSliderElement::runCommands() {
-    if (!owner_ || !owner_->beginAction()) return;
+bool MenuSliderElement::runCommands() {
+    if (!owner_ || !owner_->beginAction()) return false;
     std::int32_t result = 1;
     for (std::size_t i = 0; i < commandNames_.size(); ++i) {
         MenuFunctor* f = owner_->findCommand(commandNames_[i]);
         if (f && (result > 0 || commandConditionals_[i] == 0)) result = (*f)(this, value_, 0);
     }
+    return true;
 }
 
 void MenuSliderElement::draw() {

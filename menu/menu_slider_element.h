@@ -33,8 +33,8 @@ public:
     void setTouchEnabled(std::uint8_t enabled) override { setEnabled(enabled != 0); }
 
     void drag(float x, float y);
-    // Runs the command list once with the current value, when the menu grants it.
-    void runCommands();
+    // Runs the command list once with the current value; false when the menu refused it.
+    bool runCommands();
 
     static constexpr const char* kPreviewSound = "game/data/audio/sounds/song1/cheering.ogg";
 

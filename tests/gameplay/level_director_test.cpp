@@ -20,11 +20,16 @@
 #include "gameplay/hud_intermission.h"
 #include "gameplay/hud_pause.h"
 #include "gameplay/hud_score.h"
+#include "gameplay/hud_unlocked.h"
 #include "gameplay/level_director.h"
 #include "gameplay/sound_button.h"
 #include "support/play_fixture.h"
 #include "support/screen_services.h"
 #include "support/temp_dir.h"
+#include "menu/menu_bf_hud.h"
+#include "menu/menu_bf_text_element.h"
+#include "menu/menu_wobblom_button_element.h"
+#include "tools/datakit/menu_writer.h"
 
 namespace {
 
@@ -416,6 +421,79 @@ TEST_F(LevelFlow, TheResultsLeaveForTheTreeOnceAnsweredAndRevealed) {
     EXPECT_EQ(play->getNextContext(), 1);
     EXPECT_EQ(g_contextManager->nextMode_, kNextMenu);
     EXPECT_EQ(g_contextManager->menuName_, "menu_tree_wrapper");
+}
+
+datakit::MenuClippedSprite cardPicture() {
+    datakit::MenuClippedSprite c;
+    c.clipRight = c.clipBottom = 64;
+    c.sprite.image = "card";
+    c.sprite.width = 64;
+    return c;
+}
+
+TEST_F(LevelFlow, TheResultsRevealTheCreaturesThatJoinedAndCountTheCountersUp) {
+    PlayFixture f = testsupport::simpleLevel(1);
+    f.creatures = {{10, "wob10.bin", 0xFF30C050, {{0, 2}}},   // affordable after this level
+                   {11, "wob11.bin", 0xFF30C050, {{0, 1}}},   // affordable before: no card
+                   {12, "wob12.bin", 0xFF30C050, {{0, 50}}},  // not yet
+                   {13, "wob13.bin", 0xFF30C050, {{1, 1}}}};  // affordable after this level
+    datakit::MenuFile tree, wrapper;
+    for (int id : {10, 11, 12, 13}) {
+        datakit::MenuWobblomButton card;
+        card.creatureId = id;
+        card.button.touchX = 100;
+        card.button.touchY = 100;
+        card.button.touchWidth = card.button.touchHeight = 200;
+        for (auto& p : card.pictures) p = cardPicture();
+        tree.creatureCards.push_back(card);
+    }
+    datakit::MenuBFHUD panel;
+    panel.pictures = {cardPicture()};
+    for (int i = 0; i < 3; ++i) panel.texts.push_back({"font_main_wobbloms", 40 + 60 * i, 40, 100, 1.0f, i});
+    wrapper.counterPanels = {panel};
+    f.extra["game/data/compress/xml_bin/menu_indoor_tree.bin"] = datakit::writeMenu(tree);
+    f.extra["game/data/compress/xml_bin/menu_indoor_tree_wrapper.bin"] = datakit::writeMenu(wrapper);
+    g_saveGame.counts_ = {{0, 1}, {1, 0}, {2, 0}};
+
+    auto d = loaded(f);
+    ASSERT_EQ(d->resultCards_.size(), 4u);
+    EXPECT_NE(d->resultCards_[0], nullptr);
+    EXPECT_EQ(d->resultCards_[1], nullptr);
+    ASSERT_NE(d->resultCards_[2], nullptr);
+    EXPECT_NE(d->resultCards_[3], nullptr);
+    EXPECT_EQ(d->resultCards_[0]->centerX_, 562);
+    EXPECT_EQ(d->resultCards_[0]->centerY_, 434);
+    EXPECT_TRUE(d->resultCards_[0]->hideCosts_);
+    ASSERT_NE(d->counterPanel_, nullptr);
+
+    d->update();
+    d->banked_[0] = 1;
+    d->banked_[1] = 1;
+    winPart(*d, 4, 0);
+    ASSERT_TRUE(d->onLastPart());
+    EXPECT_EQ(d->counterPanel_->slideRemaining_, 496);  // started, then one tick of its slide
+    EXPECT_EQ(d->revealIndex_, 4u) << "nothing revealed before the click";
+    d->intermission_->touchBegan(0, 0);
+    d->update();
+    EXPECT_EQ(d->revealIndex_, 0u);
+    EXPECT_EQ(d->revealTimer_, 4000u);
+    EXPECT_NE(d->unlockSound_.voice(), nullptr);
+    EXPECT_EQ(d->unlockCaption_->phase_, hudUnlocked::kZooming);
+    EXPECT_TRUE(d->resultCards_[0]->fadingIn_);
+    EXPECT_EQ(d->dimmingBox_->visible_, 1);
+    d->unlockSound_.voice()->stop();
+    d->unlockSound_.voice_ = nullptr;  // so that a second play would show
+    for (int i = 0; i < 1000; ++i) d->update();  // 4000 ms: the next creature that joined
+    EXPECT_EQ(d->revealIndex_, 3u);
+    EXPECT_TRUE(d->resultCards_[0]->fadingOut_);
+    EXPECT_TRUE(d->resultCards_[3]->fadingIn_);
+    EXPECT_EQ(d->unlockSound_.voice(), nullptr) << "one unlock sound a level";
+    EXPECT_EQ(d->dimmingBox_->color_[3], 192);
+    for (int i = 0; i < 1000; ++i) d->update();
+    EXPECT_EQ(d->revealIndex_, 4u);
+    // The counters went up to the savegame's counts.
+    EXPECT_EQ(d->counterPanel_->texts_[0]->target_, 2);
+    EXPECT_EQ(d->counterPanel_->texts_[1]->target_, 1);
 }
 
 }  // namespace

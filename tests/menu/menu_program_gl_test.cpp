@@ -119,11 +119,12 @@ TEST_F(ProgramTest, PlayGoesThroughTheLoadingScreenAndBackButtonsReturn) {
                          10000, [&] { loadingScreen |= g_contextManager->transitionScreen_ != nullptr; }));
     EXPECT_TRUE(loadingScreen);
     EXPECT_NE(g_contextManager->current_, mainScreen);
-    // Only the tree page's Back button (and what the overlay keeps) is registered.
+    // Only the tree page's buttons are registered: its Back, two nodes, the door and the
+    // selection box's three.
     int owners = 0;
     for (TouchRecord* r : g_touchRegistry)
         if (r && dynamic_cast<qiv::MenuButtonElement*>(r->owner)) ++owners;
-    EXPECT_EQ(owners, 1);
+    EXPECT_EQ(owners, 7);
 
     harness->runFor(200);
     clickButton(512, 620);  // Back

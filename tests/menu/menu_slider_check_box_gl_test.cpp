@@ -72,6 +72,22 @@ TEST_F(SliderTest, StartsAtTheFirstCommandsAnswerAndDragsAlongTheTrack) {
     EXPECT_EQ(qiv::ownPlayingVoice(s->previewSound_), nullptr) << "the preview stops on release";
 }
 
+TEST_F(SliderTest, ARefusedRunStaysDueUntilTheMenuGrantsIt) {
+    build(slider({menuCommand("Volume")}));
+    ticks(*menu, 1);
+    ASSERT_TRUE(menu->beginAction());  // the menu's cooldown now runs
+    s->touchBegan(250, 380);
+    s->touchMoved(250, 380);
+    ticks(*menu, 1);
+    EXPECT_TRUE(s->pending_);
+    s->touchMoved(350, 380);
+    EXPECT_EQ(s->value_, 25) << "drags wait while a run is due";
+    for (int i = 0; i < 5; ++i) frame(*menu);
+    ticks(*menu, 1);
+    EXPECT_FALSE(s->pending_);
+    EXPECT_EQ(sent.back(), 25);
+}
+
 TEST_F(SliderTest, UnregisteredFirstCommandKeepsMinusOne) {
     build(slider({menuCommand("Missing")}), false);
     ticks(*menu, 3);

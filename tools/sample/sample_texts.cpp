@@ -1,6 +1,8 @@
 // The sample texts: the id file and one language file per code. Some screens take a text
 // by its position rather than by id (45 loading line, 46 closing credit line, 109 to 121
 // tutorial hints), so those positions are fixed; the rest follow in order of adding.
+#include <string>
+
 #include "sample/sample.h"
 #include "tools/datakit/text_writer.h"
 
@@ -24,6 +26,14 @@ datakit::TextTable sampleTexts() {
     t.add("score", Texts{"Score", "Score", "Punkte", "Punteggio", "Puntos"});
     t.add("restart", Texts{"Restart", "Recommencer", "Neu starten", "Ricomincia", "Reiniciar"});
     t.add("leave", Texts{"Leave", "Quitter le niveau", "Verlassen", "Abbandona", "Salir del nivel"});
+    t.add("windowed", Texts{"Windowed", "Fenetre", "Fenster", "Finestra", "Ventana"});
+    t.add("two_players", Texts{"Two players", "Deux joueurs", "Zwei Spieler", "Due giocatori", "Dos jugadores"});
+    const char* const creditLines[] = {"Wobbloms",       "Game design",  "The Wobblom Team", "Programming",
+                                       "Many hands",     "Music and sound", "Synthesised tones", "Thanks to you"};
+    for (int i = 0; i < 8; ++i) {
+        const std::string line = creditLines[i];
+        t.add("credit_line_" + std::to_string(i), Texts{line, line, line, line, line});
+    }
     t.setAt(45, "loading", Texts{"Loading...", "Chargement...", "Laden...", "Caricamento...", "Cargando..."});
     t.setAt(46, "credits_closing",
             Texts{"Thanks for playing", "Merci d'avoir joue", "Danke fuers Spielen", "Grazie per aver giocato",
@@ -51,6 +61,7 @@ datakit::TextTable sampleTexts() {
     }
     // The results screen: the unlock caption and the score panels' headings.
     t.setAt(122, "hud_new_wobblom", Texts{"New wobblom!", "Nouveau wobblom !", "Neuer Wobblom!", "Nuovo wobblom!", "Nuevo wobblom!"});
+    t.setAt(123, "best", Texts{"Best", "Record", "Bestwert", "Record", "Mejor"});
     t.setAt(135, "hud_this_run", Texts{"This run", "Cette partie", "Diese Runde", "Questa partita", "Esta partida"});
     t.setAt(136, "hud_player_one", Texts{"Player 1", "Joueur 1", "Spieler 1", "Giocatore 1", "Jugador 1"});
     t.setAt(137, "hud_player_two", Texts{"Player 2", "Joueur 2", "Spieler 2", "Giocatore 2", "Jugador 2"});
