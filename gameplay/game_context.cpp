@@ -84,13 +84,6 @@ GameContext::GameContext(int levelId, int mode) : Context(levelId), playMode_(mo
     drawKind_ = kDrawPlayScreen;
     enterState(kContextCreated);
     updateCounter_ = 0;
-    try {
-        levelDirector_ = std::make_unique<LevelDirector>(playMode_);
-    } catch (const char* reason) {
-        abandonLevel(reason);
-    } catch (const std::exception& e) {
-        abandonLevel(e.what());
-    }
     cheering_.load("game/data/audio/sounds/song1/cheering.ogg");
     cheeringVoice_ = cheering_.play(true, 0.0f).voice();
     ambiance_.load("game/data/audio/sounds/ambiance.ogg");
@@ -177,8 +170,10 @@ void GameContext::buildScene() {
 }
 
 void GameContext::loadLevel() {
-    if (!levelDirector_) return;
     try {
+        // Built here, not with the screen: on a restart the old level has let go of its
+        // touch records by now, and both levels' butterflies and pads would not fit.
+        levelDirector_ = std::make_unique<LevelDirector>(playMode_);
         for (int phase = 0; phase <= LevelDirector::kLastLoadPhase; ++phase) levelDirector_->loadStage(levelId_, phase);
     } catch (const char* reason) {
         abandonLevel(reason);
@@ -221,7 +216,10 @@ void GameContext::stepUnload() {
         return;
     }
     updateCounter_ = 0;
-    if (loadStep_ == 0) releaseScene();
+    if (loadStep_ == 0) {
+        releaseScene();
+        levelDirector_.reset();  // its butterflies and pads free their touch records for the next screen
+    }
     if (loadStep_ == 3) {
         loadStep_ = kLoadSteps;
         enterState(kContextUnloaded);
