@@ -25,9 +25,8 @@
 #include "menu/menu_context.h"
 #include "support/autoplayer.h"
 #include "support/game_harness.h"
-#include "support/level_fixture.h"
+#include "support/play_fixture.h"
 #include "support/temp_dir.h"
-#include "tools/datakit/level_writer.h"
 #include "tools/datakit/png_writer.h"
 #include "tools/datakit/zip_writer.h"
 
@@ -68,23 +67,6 @@ Frame drawn() {
     return f;
 }
 
-// The sample archive; a creature list of the fresh team's creatures when it has none yet.
-void installSample() {
-    GameHarness::installSampleArchive();
-    std::uint32_t size = 0;
-    if (unsigned char* list = readArchiveEntry("game/data/compress/xml_bin/wobbloms.bin", &size)) {
-        delete[] list;
-        return;
-    }
-    const std::string xmlBin = "game/data/compress/xml_bin/";
-    std::vector<datakit::WobblomSpec> team;
-    for (int id : {2, 4, 6, 8}) team.push_back({id, "wob" + std::to_string(id) + ".bin", 0xFF40A040u + 0x300000u * id, {}});
-    std::map<std::string, std::vector<std::uint8_t>> files{{xmlBin + "wobbloms.bin", datakit::encodeWobblomList(team)}};
-    for (const datakit::WobblomSpec& c : team) files[xmlBin + c.name] = testsupport::emptyModelFile();
-    if (!readArchiveEntry((xmlBin + "electric_ball_01.bin").c_str(), &size)) files[xmlBin + "electric_ball_01.bin"] = testsupport::emptyModelFile();
-    GameHarness::installSampleArchive(files);
-}
-
 class SampleLevelPlay : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(SampleLevelPlay, PlaysEveryPartToTheResultsAndBackToTheTree) {
@@ -92,7 +74,7 @@ TEST_P(SampleLevelPlay, PlaysEveryPartToTheResultsAndBackToTheTree) {
     testsupport::TempDocuments docs;
     g_saveGame = SaveGame();  // a fresh profile
     resetSaveGame();
-    installSample();
+    testsupport::installSampleLevels();
     testsupport::HarnessOptions options;
     options.window = true;
     GameHarness h(options);
