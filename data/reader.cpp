@@ -120,12 +120,13 @@ ReaderFile::ReaderFile(const char* name) {
 std::uint32_t readPaddedString(Reader& reader, std::string& out) {
     const std::uint32_t length = reader.readU32LE();
     if (length == 0) throw kInvalidData;
-    // The characters and their NUL must be there before anything is allocated.
-    if (length > reader.remaining()) throw kDataDoesNotExist;
+    // The characters and their NUL must be there before anything is allocated. An empty
+    // string only seeks past its NUL, so at the end of a file that NUL may be cut off too.
+    if (length >= 2 && length > reader.remaining()) throw kDataDoesNotExist;
     const std::uint32_t padding = static_cast<std::uint32_t>((std::uint64_t(length) + 3) / 4 * 4 - length);
     out.resize(length - 1);
     if (length >= 2) reader.read(&out[0], length - 1);
-    reader.seek(reader.tell() + 1 + padding);
+    reader.seek(static_cast<std::uint32_t>((std::uint64_t(reader.tell()) + 1 + padding) & 0xffffffffu));
     return 4 + length + padding;
 }
 

@@ -75,6 +75,32 @@ TEST(PaddedString, BadLengths) {
     EXPECT_EQ(thrown([&] { r.readU8(); }), "Data does not exist");
 }
 
+TEST(PaddedString, EmptyLastFieldMayLoseItsNulButCutCharactersFail) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* error;  // nullptr: reads as the empty string
+    } cases[] = {
+        {{1, 0, 0, 0}, nullptr},        // NUL and padding cut
+        {{1, 0, 0, 0, 0}, nullptr},     // padding cut
+        {{1, 0, 0, 0, 0, 0, 0, 0}, nullptr},
+        {{3, 0, 0, 0, 'a', 'b'}, "Data does not exist"},  // the NUL of characters is read
+        {{3, 0, 0, 0, 'a'}, "Data does not exist"},
+        {{2, 0, 0, 0}, "Data does not exist"},
+    };
+    for (const Case& c : cases) {
+        FS::ReaderBuffer r = over(c.bytes);
+        std::string out = "junk";
+        if (!c.error) {
+            EXPECT_EQ(FS::readPaddedString(r, out), 8u) << c.bytes.size();
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(r.tell(), 8u);
+            EXPECT_EQ(thrown([&] { r.readU8(); }), "Data does not exist");
+        } else {
+            EXPECT_EQ(thrown([&] { FS::readPaddedString(r, out); }), c.error) << c.bytes.size();
+        }
+    }
+}
+
 TEST(ReaderBuffer, TypedReadsAreBigEndianAndChecked) {
     const std::vector<std::uint8_t> b = {0x80, 0x12, 0x34, 0xff, 0xfe, 0xfd, 0xfc, 0x3f, 0x80, 0x00, 0x00};
     FS::ReaderBuffer r = over(b);

@@ -23,6 +23,7 @@
 #include "gameplay/hud_unlocked.h"
 #include "gameplay/level_director.h"
 #include "gameplay/sound_button.h"
+#include "gameplay/tutorial_overlay.h"
 #include "support/play_fixture.h"
 #include "support/screen_services.h"
 #include "support/temp_dir.h"
@@ -494,6 +495,25 @@ TEST_F(LevelFlow, TheResultsRevealTheCreaturesThatJoinedAndCountTheCountersUp) {
     // The counters went up to the savegame's counts.
     EXPECT_EQ(d->counterPanel_->texts_[0]->target_, 2);
     EXPECT_EQ(d->counterPanel_->texts_[1]->target_, 1);
+}
+
+TEST_F(LevelFlow, OnAFreshProfileTheFirstHintsOpenOneAfterAnother) {
+    PlayFixture f = testsupport::simpleLevel(1);
+    f.groups.clear();  // no butterflies, so no butterfly hint
+    auto d = loaded(f);
+    createTutorialOverlay();
+    std::vector<std::pair<int, int>> opened;  // (hint, update)
+    bool was = false;
+    for (int n = 1; n <= 7600; ++n) {
+        d->update();
+        updateTutorialOverlay();
+        if (g_tutorialShowing && !was) opened.push_back({g_tutorialIndex, n});
+        was = g_tutorialShowing != 0;
+    }
+    // Hint 1 is due at 1600 but waits, 100 ms at a time, until hint 0 has gone.
+    EXPECT_EQ(opened, (std::vector<std::pair<int, int>>{{0, 1375}, {1, 3025}, {2, 7500}}));
+    for (int i = 0; i < 3; ++i) EXPECT_NE(g_saveGame.tutorialSeen_[i], 0) << i;
+    if (isTutorialShowing()) hideTutorial();
 }
 
 }  // namespace

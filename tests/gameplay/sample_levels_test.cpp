@@ -73,3 +73,61 @@ TEST_F(SampleLevels, EveryPartOfBothLevelsLoadsAndPassesTheChecksInBothModes) {
 }
 
 }  // namespace
+
+#include <SFML/Audio/Music.hpp>
+
+#include "data/clock_and_input.h"
+#include "data/save_game.h"
+#include "engine/context_manager.h"
+#include "engine/game.h"
+#include "gameplay/ball.h"
+#include "gameplay/ball_director.h"
+#include "gameplay/level_director.h"
+#include "render/sound_manager.h"
+#include "support/play_fixture.h"
+#include "support/screen_services.h"
+
+namespace {
+
+class SampleMusic : public gameplaytest::ScreenServices {};
+
+// Each part's song is a one-bar loop that the music track restarts: every restart falls on
+// a bar start of the judged tracks, and from the first on, every bar start restarts it.
+TEST_F(SampleMusic, TheSongRestartsOnTheJudgedTracksBarStarts) {
+    testsupport::installSampleLevels();
+    for (int levelId = 0; levelId < 2; ++levelId) {
+        for (int part = 0; part < (levelId == 0 ? 2 : 3); ++part) {
+            SCOPED_TRACE("level " + std::to_string(levelId) + " part " + std::to_string(part));
+            g_saveGame = SaveGame();
+            resetSaveGame();
+            seedRandomFloat(3);
+            LevelDirector d(0);
+            for (int phase = 0; phase <= LevelDirector::kLastLoadPhase; ++phase) d.loadStage(levelId, phase);
+            d.currentPart_ = part;
+            BallDirector& b = *d.currentDirector();
+            ASSERT_GE(b.balls_.size(), 2u);
+            const Ball& judged = *b.balls_[1];  // the first judged track: its beat 0 opens the bar
+            std::vector<std::uint32_t> barStarts, restarts;
+            int lastBeat = judged.beat_;
+            for (int n = 0; n < 3000; ++n) {
+                g_gameTime += 4;
+                d.update();
+                if (lastBeat == 0 && judged.beat_ == 1) barStarts.push_back(g_gameTime);
+                lastBeat = judged.beat_;
+                if (g_contextManager->music_ && g_contextManager->music_->getStatus() == sf::SoundSource::Playing) {
+                    restarts.push_back(g_gameTime);
+                    g_contextManager->music_->stop();
+                }
+            }
+            ASSERT_GE(restarts.size(), 4u);
+            std::vector<std::uint32_t> fromFirst;
+            for (std::uint32_t t : barStarts)
+                if (t >= restarts.front()) fromFirst.push_back(t);
+            EXPECT_EQ(restarts, fromFirst);
+            EXPECT_LE(restarts.front(), barStarts.size() > 1 ? barStarts[1] : barStarts.front());
+        }
+    }
+    closeArchive();
+}
+
+}  // namespace

@@ -32,13 +32,16 @@ struct SelectionBoxTest : menutest::ElementTest {
         g_saveGame.unlockedLevels_ = {{0, 0}};
         g_saveGame.levelScores_ = {{0, {50.0f, 87.26f}}};
     }
-    void build() {
+    static datakit::MenuSelectionBox record() {
         datakit::MenuSelectionBox b;
         b.sprite.image = texture(512, 256);
         b.sprite.x = 512;
         b.sprite.y = 384;
         b.buttons = {menutest::plainButton(400, 500, 100, 50, {menuCommand("Play")})};
         b.id = kBoxId;
+        return b;
+    }
+    void build(const datakit::MenuSelectionBox& b = record()) {
         datakit::MenuFile m;
         m.selectionBoxes = {b};
         menu = load(m);
@@ -120,6 +123,19 @@ TEST_F(SelectionBoxTest, ALevelOutsideTheListDrawsNoLevelPictureOrText) {
         box->setEnabled(false);
         ticks(*menu, 130);
     }
+}
+
+TEST_F(SelectionBoxTest, AnAnimatedPanelIsNeitherTintedNorZoomed) {
+    datakit::MenuSelectionBox b = record();
+    b.sprite.image = menutest::kStillAnimation;
+    b.sprite.kind = 1;
+    build(b);
+    open(0);
+    for (int i = 0; i < 3; ++i) {
+        ticks(*menu, 40);
+        frame(*menu);
+    }
+    EXPECT_TRUE(box->shown_);
 }
 
 struct SelectionBoxMusicTest : SelectionBoxTest {

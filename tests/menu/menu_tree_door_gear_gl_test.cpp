@@ -111,6 +111,20 @@ TEST_F(TreeTest, HighlightOnlyWhileThePulseLevelIsLocked) {
     frame(*menu);
 }
 
+TEST_F(TreeTest, AnAnimatedHighlightPulsesWithoutSpriteOperations) {
+    g_saveGame.unlockedLevels_ = {{0, 0}};
+    datakit::MenuTreeButton n = node(0, 1);
+    n.highlight.sprite.image = menutest::kStillAnimation;
+    n.highlight.sprite.kind = 1;
+    qiv::MenuTreeButtonElement* t = build({n});
+    ASSERT_NE(t->highlight_, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        run(10);
+        frame(*menu);
+    }
+    menu->translate(4, 4);
+}
+
 TEST_F(TreeTest, APendingUnlockWobblesThenBurstsAndIsClearedForTheNextVisit) {
     g_saveGame.unlockedLevels_ = {{0, 0}};
     g_saveGame.pendingUnlocks_ = {{0, 0}};

@@ -14,10 +14,14 @@
 #include "data/save_game.h"
 #include "data/user_data.h"
 #include "engine/context_manager.h"
+#include "engine/frame_loop.h"
 #include "engine/program.h"
+#include "engine/touch_registry.h"
 #include "gameplay/game_context.h"
 #include "gameplay/tutorial_overlay.h"
 #include "menu/entity_menu.h"
+#include "menu/menu_bf_hud.h"
+#include "menu/menu_bf_text_element.h"
 #include "menu/menu_check_box.h"
 #include "menu/menu_context.h"
 #include "menu/menu_scrollable_element.h"
@@ -144,6 +148,27 @@ TEST_F(TreeProgramTest, OptionsKeepTheVolumesAndTheCheckBoxToTheNextStart) {
     EXPECT_EQ(find<qiv::MenuCheckBox>(menu())->value_, g_userData->getInt("windowed"));
 }
 
+TEST_F(TreeProgramTest, ARefusedWindowModeChangeRestoresTheCheckBox) {
+    start();
+    go(512, 340, "options_menu");
+    auto* check = find<qiv::MenuCheckBox>(menu());
+    ASSERT_NE(check, nullptr);
+    // Full screen on a 1024 x 768 desktop: the window layer refuses to leave it.
+    g_display.desktopWidth = 1024;
+    g_display.desktopHeight = 768;
+    g_windowed = 0;
+    check->value_ = 0;
+    // Straight to the touch registry: the window's mouse mapping is that of the real window mode.
+    touchPress(512, 512);
+    touchRelease(512, 512);
+    harness->runFor(200);
+    ASSERT_FALSE(harness->platform().messages.empty()) << "the command ran";
+    EXPECT_EQ(harness->platform().messages.back(), "Error: Feature Not Supported At Current Desktop Resolution");
+    EXPECT_EQ(check->lastResult_, 0);
+    EXPECT_EQ(check->value_, 0);
+    EXPECT_EQ(g_windowed, 0);
+}
+
 TEST_F(TreeProgramTest, TheTreeOpensWhereItWasLeft) {
     start();
     go(512, 260, "menu_tree_wrapper");
@@ -209,6 +234,10 @@ TEST_F(TreeProgramTest, TheDoorLeadsToTheCreatureTreeAndBack) {
         }
     EXPECT_EQ(cards, 4);
     EXPECT_EQ(affordable, 4);
+    auto* panel = find<qiv::MenuBFHUD>(menu());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->texts_[0]->shownValue_, 12);
+    EXPECT_EQ(panel->texts_[2]->text_, u"7");
     go(512, 620, "menu_tree_wrapper");
     go(512, 620, "main_menu");
 }

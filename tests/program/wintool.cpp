@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -28,6 +29,12 @@ Window findWindow(Display* dpy, Window w, const std::string& title) {
     return found;
 }
 
+// Closes the display on every way out of main, so that leak checks see no connection left open.
+struct DisplayCloser {
+    Display* dpy;
+    ~DisplayCloser() { XCloseDisplay(dpy); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wintool: no display\n");
         return 2;
     }
+    const DisplayCloser closer{dpy};
     const std::string cmd = argv[1], title = argv[2];
     if (cmd == "wait") {
         const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
@@ -63,7 +71,6 @@ int main(int argc, char** argv) {
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(dpy, w, False, NoEventMask, &e);
         XFlush(dpy);
-        XCloseDisplay(dpy);
         return 0;
     }
     return 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/archive.h"
+#include "support/game_harness.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/vorbis_writer.h"
 #include "tools/datakit/zip_writer.h"
@@ -101,6 +102,27 @@ std::map<std::string, Bytes> PlayFixture::files() const {
     for (const auto& [path, bytes] : extra) out[path] = bytes;
     for (const std::string& gone : omit) out.erase(gone);
     return out;
+}
+
+void installSampleLevels() {
+    GameHarness::installSampleArchive();
+    const std::string list = kXmlBin + "wobbloms.bin";
+    std::uint32_t size = 0;
+    if (unsigned char* bytes = readArchiveEntry(list.c_str(), &size)) {
+        delete[] bytes;
+        return;
+    }
+    std::vector<datakit::WobblomSpec> team;
+    for (int id : {2, 4, 6, 8})
+        team.push_back({id, "wob" + std::to_string(id) + ".bin", 0xFF40A040u + 0x300000u * static_cast<std::uint32_t>(id), {}});
+    std::map<std::string, Bytes> files{{list, datakit::encodeWobblomList(team)}};
+    for (const datakit::WobblomSpec& c : team) files[kXmlBin + c.name] = emptyModelFile();
+    const std::string electric = kXmlBin + "electric_ball_01.bin";
+    if (unsigned char* bytes = readArchiveEntry(electric.c_str(), &size))
+        delete[] bytes;
+    else
+        files[electric] = emptyModelFile();
+    GameHarness::installSampleArchive(files);
 }
 
 void PlayFixture::install() const {

@@ -47,6 +47,10 @@ PlayPart resultsPart();
 // `playParts` simple parts and the results part.
 PlayFixture simpleLevel(int playParts, int target = 20);
 
+// The sample archive the build makes; while it has no creature list yet, with one of
+// bodiless creatures 2, 4, 6 and 8 (the fresh team's among them).
+void installSampleLevels();
+
 // The sound files the play screen and the level flow play, as short tones.
 std::map<std::string, Bytes> levelSounds();
 

@@ -7,6 +7,7 @@
 #include "data/clock_and_input.h"
 #include "engine/context_manager.h"
 #include "engine/touch_registry.h"
+#include "render/entity.h"
 #include "render/sound_manager.h"
 
 namespace gameplaytest {
@@ -22,6 +23,8 @@ protected:
     void TearDown() override {
         delete g_contextManager;
         g_contextManager = nullptr;
+        // The screens' finished particle systems, as the game's shut-down frees them.
+        deleteRecycledObjects();
         delete g_soundManager;
         g_soundManager = nullptr;
         clearTouchRegistry();

@@ -10,6 +10,7 @@
 #include "engine/touch_registry.h"
 #include "render/sound_manager.h"
 #include "render/sprite_batch.h"
+#include "tools/datakit/animation_writer.h"
 #include "tools/datakit/level_writer.h"
 #include "tools/datakit/model_writer.h"
 #include "tools/datakit/png_writer.h"
@@ -59,6 +60,12 @@ Files ElementTest::baseFiles() {
     c.name = "six";
     c.costs = {{7, 3}, {-1, 3}};  // counters that do not exist
     f["game/data/compress/xml_bin/wobbloms.bin"] = datakit::encodeWobblomList({a, b, c});
+    datakit::AnimFileSpec still;
+    still.images = {{texture(40, 40), 0}};
+    datakit::AnimClipSpec clip;
+    clip.layers = {datakit::stillLayer(0, 40, 40, 0, 0, 2)};
+    still.clips = {clip};
+    f[kStillAnimation] = datakit::encodeAnimation(still);
     f["game/data/compress/xml_bin/model.bin"] = datakit::encodeModel(datakit::squareModel(texture(40, 40), 20.0f));
     for (const char* s : {kToneSound, "sounds/song1/cheering.ogg", "sounds/unlock_level.ogg", "sounds/cog_turn.ogg",
                           "v0.ogg", "v1.ogg", "v2.ogg"})

@@ -34,6 +34,8 @@ struct FnFunctor : MenuFunctor {
 
 // Texture names of the fixture archive, by size: "game/data/images/w200x64" is 200 x 64 texels.
 std::string texture(int w, int h);
+// A one-clip animation file of the fixture archive.
+constexpr const char* kStillAnimation = "game/data/compress/xml_bin/still.bin";
 // "game/data/audio/" + this is a 2 s tone.
 constexpr const char* kToneSound = "sounds/tone.ogg";
 
