@@ -268,9 +268,17 @@ TEST_F(PlayScreen, PauseStopsTheLevelAndItsTouchesAndResumeMovesThePendingNotesO
     // Nothing expired meanwhile: no miss was counted.
     play->update();
     EXPECT_EQ(part->misses_, 0);
+    // A resume without a pause (an unpause command run twice) moves nothing.
+    std::vector<std::uint32_t> again;
+    play->resume();
+    play->resume();
+    for (SoundButton* pad : part->pads_)
+        for (const SoundButton::NoteSlot& s : pad->slots_)
+            if (s.sound) again.push_back(s.time);
+    EXPECT_EQ(again, after);
 }
 
-TEST_F(PlayScreen, PauseDoesNothingOnTheResultsPartAndTheCountIsHiddenWhilePaused) {
+TEST_F(PlayScreen, PauseAndResumeDoNothingOnTheResultsPart) {
     level.install();
     GameContext* play = running();
     play->update();
