@@ -2,6 +2,8 @@
 // played to its results and back, two players, replays of the input log, restarts.
 #include <gtest/gtest.h>
 
+#include <SFML/Audio/Music.hpp>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -20,6 +22,7 @@
 #include "engine/game.h"
 #include "engine/program.h"
 #include "engine/touch_registry.h"
+#include "gameplay/ball.h"
 #include "gameplay/ball_director.h"
 #include "gameplay/butterfly_entity.h"
 #include "gameplay/game_context.h"
@@ -433,6 +436,138 @@ TEST_F(EndToEnd, ALevelWithACorruptBallFileLeadsBackToTheTree) {
     EXPECT_EQ(fileBytes(documents->saveFile("savegame_0.bin")), before);
     harness->runFor(500);  // the game goes on
     EXPECT_EQ(harness->runningMenuName(), "menu_tree_wrapper");
+}
+
+
+// A stream the test has not seen yet: playMusic makes a fresh one for each restart, and a
+// fresh one is not relative to the listener until the test marks it.
+bool freshMusic() {
+    sf::Music* m = g_contextManager ? g_contextManager->music_ : nullptr;
+    if (!m || m->isRelativeToListener()) return false;
+    m->setRelativeToListener(true);
+    return true;
+}
+
+struct LevelStill {
+    std::vector<std::pair<float, float>> balls;
+    std::vector<std::uint32_t> noteTimes;
+    std::vector<float> padAngles;
+    std::int32_t total = 0;
+    bool operator==(const LevelStill& o) const {
+        return balls == o.balls && noteTimes == o.noteTimes && padAngles == o.padAngles && total == o.total;
+    }
+};
+
+LevelStill stillOf(const BallDirector& part) {
+    LevelStill s;
+    for (const Ball* b : part.balls_) s.balls.emplace_back(b->position_.x, b->position_.y);
+    for (const SoundButton* pad : part.pads_) {
+        for (const SoundButton::NoteSlot& slot : pad->slots_) s.noteTimes.push_back(slot.sound ? slot.time : 0);
+        s.padAngles.push_back(pad->padRotation_);
+        s.padAngles.push_back(pad->indicatorRotation_);
+    }
+    s.total = part.total_;
+    return s;
+}
+
+bool sameJudging(const Judgement& a, const Judgement& b) {
+    return a.pad == b.pad && a.kind == b.kind && a.distance == b.distance && a.delta == b.delta;
+}
+
+// Space for an intermission that waits for it.
+void space(GameHarness& harness, qiv::GameContext& level) {
+    const qiv::hudIntermission& i = *level.levelDirector_->intermission_;
+    if (!i.dismissed_ && i.armed_) {
+        harness.key(kKeySpace, true);
+        harness.frame(4);
+        harness.key(kKeySpace, false);
+    }
+}
+
+TEST_F(EndToEnd, PauseHoldsTheLevelAndUnpauseGoesOnWithTheSameJudgementsAndTheMusicAtTheNextBar) {
+    constexpr std::size_t kBefore = 2;  // judgements of the first part before the pause
+    constexpr std::uint32_t kPauseMs = 10000;
+    // Without a pause: the judgements and the game times of the music's restarts.
+    start(11);
+    harness->tick(4);
+    qiv::GameContext* l = harness->startLevel(0, 0);
+    ASSERT_NE(l, nullptr);
+    std::vector<std::uint32_t> restarts;
+    {
+        Autoplayer player(*harness, *l);
+        ASSERT_TRUE(player.playUntil([&] {
+            if (freshMusic()) restarts.push_back(g_gameTime);
+            space(*harness, *l);
+            return l->levelDirector_->currentPart_ >= 2;
+        }, 100000));
+    }
+    const std::vector<Judgement> plain = judgements;
+    ASSERT_GT(plain.size(), kBefore);
+
+    start(11);
+    harness->tick(4);
+    l = harness->startLevel(0, 0);
+    ASSERT_NE(l, nullptr);
+    LevelDirector& ld = *l->levelDirector_;
+    {
+        Autoplayer player(*harness, *l);
+        ASSERT_TRUE(player.playUntil([&] {
+            freshMusic();
+            return judgements.size() >= kBefore;
+        }, 60000));
+    }
+    ASSERT_EQ(ld.currentPart_, 0) << "the pause comes mid-part";
+    harness->key(kKeyEscape, true);
+    harness->frame(4);
+    harness->key(kKeyEscape, false);
+    ASSERT_TRUE(runUntil([&] { return l->inGameMenu_ && l->inGameMenu_->currentMenuName_ == "in_game_menu"; }, 2000));
+    ASSERT_NE(l->state_, qiv::kContextRunning);
+    const std::uint32_t pausedAt = l->pausedAt_;
+    BallDirector& part = *ld.currentDirector();
+    const LevelStill held = stillOf(part);
+    const std::size_t judged = judgements.size();
+    // Ten seconds of game time, a frame now and then.
+    for (std::uint32_t t = 0; t < kPauseMs; t += 400) {
+        harness->tick(96);
+        harness->frame(16);
+        freshMusic();
+    }
+    ASSERT_GE(g_gameTime - pausedAt, kPauseMs);
+    EXPECT_TRUE(stillOf(part) == held) << "creatures, pads or score moved while paused";
+    EXPECT_EQ(judgements.size(), judged);
+    const std::uint32_t pauseLength = g_gameTime - pausedAt;
+    MenuFunctor* unpause = l->inGameMenu_->xmlMenu_->findCommand("Unpause");
+    ASSERT_NE(unpause, nullptr);
+    (*unpause)(nullptr, 0, 0);
+    ASSERT_EQ(l->state_, qiv::kContextRunning);
+    sf::Music* music = g_contextManager->music_;
+    EXPECT_TRUE(!music || music->getStatus() == sf::Music::Stopped) << "the unpause stops the stream";
+
+    // A fresh autoplayer: the pending notes moved on by the pause.
+    std::uint32_t back = 0;
+    Autoplayer player(*harness, *l);
+    ASSERT_TRUE(player.playUntil([&] {
+        if (freshMusic() && back == 0) back = g_gameTime;
+        space(*harness, *l);
+        return ld.currentPart_ >= 2;
+    }, 100000));
+    ASSERT_EQ(judgements.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_TRUE(sameJudging(judgements[i], plain[i]))
+            << i << ": pad " << judgements[i].pad << " kind " << static_cast<int>(judgements[i].kind) << " distance "
+            << judgements[i].distance << " delta " << judgements[i].delta << ", without the pause pad " << plain[i].pad
+            << " kind " << static_cast<int>(plain[i].kind) << " distance " << plain[i].distance << " delta "
+            << plain[i].delta;
+    // The stream comes back with the bar that was next when the pause began.
+    std::uint32_t nextBar = 0;
+    for (std::uint32_t r : restarts)
+        if (r > pausedAt) {
+            nextBar = r;
+            break;
+        }
+    ASSERT_NE(nextBar, 0u) << "no bar after the pause in the run without it";
+    ASSERT_NE(back, 0u) << "the music did not come back";
+    EXPECT_EQ(back, nextBar + pauseLength);
 }
 
 }  // namespace
