@@ -30,9 +30,15 @@ function(wob_test_dir folder)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE wob_test_support wob_datakit wob_core GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${WOB_TEST_LAUNCHER};${kind}")
+    # Whole levels played frame by frame on the software rasteriser take minutes.
+    if(kind STREQUAL "gl")
+      set(timeout 900)
+    else()
+      set(timeout 300)
+    endif()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${kind} TIMEOUT 300
+      PROPERTIES LABELS ${kind} TIMEOUT ${timeout}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/clock_and_input.h"
 #include "data/save_game.h"
@@ -47,6 +48,13 @@ Model* readModel(const std::string& name) {
 
 // The creature a ball of this part takes: a random team member, or any creature for an empty
 // team; an id the list lacks takes the first creature.
+// Saturated misses of several pads in one tick must not wrap the sums round to a win.
+void addSaturated(std::int32_t& sum, std::int32_t delta) {
+    const std::int64_t v = static_cast<std::int64_t>(sum) + delta;
+    sum = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
 const WobblomRecord& drawCreature(const TArray<WobblomRecord>& creatures) {
     const std::vector<SaveEntry>& team = g_saveGame.team_;
     if (team.empty()) {
@@ -298,8 +306,8 @@ void BallDirector::update() {
         const int player = (mode_ == 1 && j >= n / 2) ? 1 : 0;
         if (!finished_) {
             const std::int32_t d = pad->scoreDelta_;
-            total_ += d;
-            playerScores_[player] += d;
+            addSaturated(total_, d);
+            addSaturated(playerScores_[player], d);
             if (d < 0) ++misses_;
             if (d > 0) ++hits_;
         }

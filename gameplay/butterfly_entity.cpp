@@ -8,6 +8,7 @@
 #include "data/t_array.h"
 #include "engine/context_manager.h"
 #include "engine/game.h"
+#include "gameplay/ball.h"
 #include "gameplay/game_context.h"
 #include "render/model.h"
 #include "render/model_data.h"
@@ -28,11 +29,12 @@ qiv::GameContext* currentPlayScreen() {
     return dynamic_cast<qiv::GameContext*>(g_contextManager->current_);
 }
 
-// A packed 0xAARRGGBB colour as r, g, b over 255, the alpha replaced.
+// A packed 0xAARRGGBB colour with the alpha replaced.
 void setTrailColour(float* out, std::uint32_t c) {
-    out[0] = static_cast<float>((c >> 16) & 255u) / 255.0f;
-    out[1] = static_cast<float>((c >> 8) & 255u) / 255.0f;
-    out[2] = static_cast<float>(c & 255u) / 255.0f;
+    const ArgbColour a = unpackArgb(c);
+    out[0] = a.r;
+    out[1] = a.g;
+    out[2] = a.b;
     out[3] = kTrailAlpha;
 }
 
@@ -55,6 +57,8 @@ ButterflyEntity::ButterflyEntity(const char* modelFile, std::uint32_t trailStart
                                  const Vector3& target)
     : trailStartColour_(trailStartColour), trailEndColour_(trailEndColour), target_(target) {
     if (TouchRecord* r = touchRecord()) r->priority = kTouchPriority;
+    // Hidden and idle until launched: a click in the registry's default corner must not catch it.
+    setTouchEnabled(0);
     auto models = loadTwinModels(modelFile, 0);
     models.second->visible_ = 0;
     restModel_ = models.first.release();

@@ -388,7 +388,8 @@ void GameContext::draw() {
 void GameContext::pause() {
     if (levelDirector_ && levelDirector_->onLastPart()) return;
     enterState(kContextLoaded);
-    pausedAt_ = g_gameTime;
+    if (!pauseRunning_) pausedAt_ = g_gameTime;
+    pauseRunning_ = true;
     if (levelDirector_) {
         levelDirector_->intermission_->setTouchEnabled(0);
         levelDirector_->scorePanelTouchState_ = levelDirector_->scorePanel1_->touchEnabled();
@@ -419,7 +420,7 @@ void GameContext::resume() {
     if (BallDirector* part = levelDirector_ ? levelDirector_->currentDirector() : nullptr) {
         // The level stood still while the game time ran on: its pending notes move on with it,
         // so that nothing expires and the presses at the visible landings still hit.
-        const std::uint32_t paused = g_gameTime - pausedAt_;
+        const std::uint32_t paused = pauseRunning_ ? g_gameTime - pausedAt_ : 0;
         for (SoundButton* pad : part->pads_) {
             for (SoundButton::NoteSlot& slot : pad->slots_)
                 if (slot.sound) slot.time += paused;
@@ -427,6 +428,7 @@ void GameContext::resume() {
         }
         part->resumeSounds();
     }
+    pauseRunning_ = false;
     if (pauseButton_) pauseButton_->setTouchEnabled(1);
     if (EntityMenu* menu = inGameMenu_ ? inGameMenu_->xmlMenu_ : nullptr) {
         for (MenuElement* e : menu->elements_) e->setEnabled(false);

@@ -89,6 +89,7 @@ public:
     std::int32_t looseCount_ = 0;
     // When the current pause began, to move the pending notes on by the time paused.
     std::uint32_t pausedAt_ = 0;
+    bool pauseRunning_ = false;  // a resume without a pause moves nothing
 
 private:
     void stepLoad();

@@ -238,7 +238,7 @@ void SoundButton::update() {
         const std::uint32_t e = g_gameTime - lastPress_;
         if (e < 400) {
             const Vector3 w = wobbleScale(static_cast<float>(e) / 400.0f);
-            picture->scale(w.x, w.y, 1.0f);
+            picture->scale(w.x, w.y, w.z);
         }
         const float s = 1.0f - depth_ / 10000.0f;
         picture->scale(s, s, s);

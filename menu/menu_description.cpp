@@ -34,9 +34,15 @@ constexpr std::uint32_t kCheckBox = kButton + 3 * kString;
 
 std::int32_t s32(FS::Reader& r) { return r.readS32LE(); }
 
+// The last record of a file may lack its final padding, and an empty last string its NUL
+// as well: the reader skips both without reading them.
+constexpr std::uint32_t kShortEnd = 4;
+
 template <class T, class Fn>
 void readArray(FS::Reader& reader, TArray<T>& array, std::uint32_t minBytes, Fn readOne) {
-    array.resize(reader.readCount(minBytes));
+    const std::uint32_t n = reader.readCount(1);
+    if (std::uint64_t(n) * minBytes > std::uint64_t(reader.remaining()) + kShortEnd) throw FS::kInvalidData;
+    array.resize(n);
     for (T& record : array) readOne(reader, record);
 }
 

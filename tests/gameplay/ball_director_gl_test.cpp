@@ -11,6 +11,7 @@
 #include "engine/game.h"
 #include "gameplay/ball.h"
 #include "gameplay/sound_button.h"
+#include "support/frame_capture.h"
 #include "support/game_harness.h"
 #include "support/level_fixture.h"
 #include "support/part_screen.h"
@@ -20,35 +21,10 @@
 
 namespace {
 
-using Rgb = std::array<int, 3>;
+using testsupport::Frame;
+using testsupport::Rgb;
 
-struct Frame {
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(1024 * 768 * 4);
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(767 - y) * 1024 + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-    void save(const char* file) const {
-        datakit::PngImage img;
-        img.width = 1024;
-        img.height = 768;
-        img.pixels.resize(rgba.size());
-        for (int y = 0; y < 768; ++y)
-            std::copy_n(&rgba[static_cast<std::size_t>(767 - y) * 4096], 4096, &img.pixels[static_cast<std::size_t>(y) * 4096]);
-        datakit::writeWholeFile(file, datakit::encodePng(img));
-    }
-};
-
-Frame drawn() {
-    static const float kLogical[4] = {0, 0, 1024, 768};
-    g_game->draw(kLogical, kLogical);
-    Frame f;
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-    return f;
-}
+Frame drawn() { return testsupport::drawnFrame(); }
 
 // The hint trail lays a faint white over what it crosses.
 bool reddish(const Rgb& c) { return c[0] > 120 && c[0] > c[1] + 60 && c[0] > c[2] + 60; }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "data/clock_and_input.h"
@@ -297,6 +298,18 @@ TEST_F(KeyedDirectorTest, ATargetOf100FallsToTheSixthPerfectHitAndTotalsStayAtZe
     EXPECT_EQ(director().total_, 120);
     runTo(G() + 8000);
     EXPECT_EQ(director().total_, 120);  // scores stop with the finish
+}
+
+TEST_F(DirectorTest, SaturatedMissesOfSeveralPadsInOneTickHoldTheTotalAtZero) {
+    run(testsupport::timingFixture());
+    director().total_ = 9000;
+    director().playerScores_[0] = 9000;
+    for (SoundButton* pad : director().pads_) pad->scoreDelta_ = std::numeric_limits<std::int32_t>::min();
+    harness->tick(1);
+    EXPECT_EQ(director().total_, 0);
+    EXPECT_EQ(director().playerScores_[0], 0);
+    EXPECT_EQ(director().finished_, 0);
+    EXPECT_EQ(director().misses_, 2);
 }
 
 TEST_F(KeyedDirectorTest, BothPlayersPressesInOneTickCount) {

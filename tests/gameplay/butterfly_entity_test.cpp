@@ -109,6 +109,18 @@ TEST_F(Butterflies, StartHiddenAndLaunchAtFiftyUnitsASecond) {
     EXPECT_NEAR(b->position_.x, 150.0f, 1e-2f);  // one second
 }
 
+TEST_F(Butterflies, AnIdleOneCannotBeCaught) {
+    qiv::GameContext* play = playScreen();
+    auto b = std::make_unique<ButterflyEntity>(kModel, 0xFFFFFFFFu, 0xFFFFFFFFu, kTarget);
+    touchPress(2, 2);  // inside the area every new touch record starts with
+    touchRelease(2, 2);
+    EXPECT_EQ(b->caught_, 0);
+    EXPECT_EQ(b->trail_, nullptr);
+    EXPECT_EQ(play->particlePool_.count_, 0);
+    for (int i = 0; i < 50; ++i) tick(*b, play);
+    EXPECT_EQ(play->caughtCount(), 0);
+}
+
 TEST_F(Butterflies, WrapOnlyPastTheEdges) {
     struct Case {
         float x, y, wantX, wantY;

@@ -32,6 +32,8 @@
 #include "support/play_fixture.h"
 #include "support/screen_services.h"
 #include "support/temp_dir.h"
+#include "render/sprite_batch.h"
+#include "tools/datakit/font_writer.h"
 #include "tools/datakit/menu_writer.h"
 
 namespace {
@@ -268,9 +270,45 @@ TEST_F(PlayScreen, PauseStopsTheLevelAndItsTouchesAndResumeMovesThePendingNotesO
     // Nothing expired meanwhile: no miss was counted.
     play->update();
     EXPECT_EQ(part->misses_, 0);
+    // A resume without a pause (an unpause command run twice) moves nothing.
+    std::vector<std::uint32_t> again;
+    play->resume();
+    play->resume();
+    for (SoundButton* pad : part->pads_)
+        for (const SoundButton::NoteSlot& s : pad->slots_)
+            if (s.sound) again.push_back(s.time);
+    EXPECT_EQ(again, after);
 }
 
-TEST_F(PlayScreen, PauseDoesNothingOnTheResultsPartAndTheCountIsHiddenWhilePaused) {
+TEST_F(PlayScreen, TheCountIsDrawnWhileRunningAndHiddenWhilePaused) {
+    for (const auto& [path, bytes] : datakit::fontEntries("font_main_wobbloms", datakit::makeBoxFont(u"0123456789", 10, 20, 6, 8, 2)))
+        level.extra[path] = bytes;
+    level.install();
+    GameContext* play = running();
+    play->update();
+    ASSERT_EQ(play->countText_, u"0");
+    // Glyph quads of the count: the ones centred near (312, 45).
+    auto countQuads = [&] {
+        g_spriteBatch->flush();
+        play->draw();
+        int n = 0;
+        for (int q = 0; q < g_spriteBatch->vertexCount() / 4; ++q) {
+            const BatchVertex& a = g_spriteBatch->vertex(4 * q);
+            const BatchVertex& c = g_spriteBatch->vertex(4 * q + 2);
+            const float x = (a.x + c.x) / 2, y = (a.y + c.y) / 2;
+            if (std::fabs(x - 312) < 12 && std::fabs(y - 45) < 12 && std::fabs(a.x - c.x) < 12) ++n;
+        }
+        g_spriteBatch->flush();
+        return n;
+    };
+    EXPECT_EQ(countQuads(), 1);
+    play->pause();
+    EXPECT_EQ(countQuads(), 0);
+    play->resume();
+    EXPECT_EQ(countQuads(), 1);
+}
+
+TEST_F(PlayScreen, PauseAndResumeDoNothingOnTheResultsPart) {
     level.install();
     GameContext* play = running();
     play->update();

@@ -24,6 +24,7 @@
 #include "gameplay/sound_button.h"
 #include "menu/menu_context.h"
 #include "support/autoplayer.h"
+#include "support/frame_capture.h"
 #include "support/game_harness.h"
 #include "support/play_fixture.h"
 #include "support/temp_dir.h"
@@ -35,36 +36,45 @@ namespace {
 using testsupport::Autoplayer;
 using testsupport::GameHarness;
 
-using Rgb = std::array<int, 3>;
+using testsupport::Frame;
+using testsupport::Rgb;
 
-// The frame as drawn into the back buffer, (0, 0) at the top left.
-struct Frame {
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(1024 * 768 * 4);
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(767 - y) * 1024 + static_cast<std::size_t>(x)) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2]};
-    }
-    void save(const std::string& file) const {
-        datakit::PngImage img;
-        img.width = 1024;
-        img.height = 768;
-        img.pixels.resize(rgba.size());
-        for (int y = 0; y < 768; ++y)
-            std::copy_n(&rgba[static_cast<std::size_t>(767 - y) * 4096], 4096, &img.pixels[static_cast<std::size_t>(y) * 4096]);
-        datakit::writeWholeFile(file, datakit::encodePng(img));
-    }
-};
-
+// The frame on a cleared buffer.
 Frame drawn() {
-    static const float kLogical[4] = {0, 0, 1024, 768};
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g_game->draw(kLogical, kLogical);
-    Frame f;
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
-    return f;
+    return testsupport::drawnFrame();
+}
+
+bool near(const Rgb& a, const Rgb& b, int tol) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tol) return false;
+    return true;
+}
+
+// Backgrounds, meter, pads and creatures where the level puts them.
+void checkFrame(const Frame& f, int mode, const qiv::GameContext& level) {
+    const int meterY = mode == 1 ? 404 : 45;
+    // The meter frame's light rim, the trough inside it, and the red first fill.
+    EXPECT_TRUE(near(f.at(512, meterY - 36), Rgb{235, 215, 160}, 40)) << f.at(512, meterY - 36)[0];
+    EXPECT_TRUE(near(f.at(512 - 150, meterY), Rgb{229, 48, 29}, 70));
+    // The sky of the forest behind everything: a blue-grey, never the cleared black.
+    const Rgb sky = f.at(300, mode == 1 ? 300 : 250);
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 150);
+    // Every manual pad's drum: its skin is light just off its centre (player two's pads are
+    // turned over, their pictures 100 units up).
+    BallDirector& part = *level.levelDirector_->currentDirector();
+    for (const SoundButton* pad : part.pads_) {
+        if (pad->automatic_) continue;
+        const bool over = pad->padRotation_ == 180.0f;
+        const int y = static_cast<int>(pad->position_.y) - (over ? 100 : 0) - 15;
+        const Rgb skin = f.at(static_cast<int>(pad->position_.x), y);
+        EXPECT_GT(skin[0] + skin[1] + skin[2], 450) << pad->position_.x << "," << pad->position_.y;
+    }
+    // The scoring creatures are on the field.
+    int onField = 0;
+    for (const Ball* b : part.balls_)
+        if (b->scoring_ && b->position_.x > 0 && b->position_.x < 1024) ++onField;
+    EXPECT_GT(onField, 0);
 }
 
 class SampleLevelPlay : public ::testing::TestWithParam<std::pair<int, int>> {};
@@ -102,6 +112,7 @@ TEST_P(SampleLevelPlay, PlaysEveryPartToTheResultsAndBackToTheTree) {
                 shot = true;
                 const Frame f = drawn();
                 f.save("sample_level1_mode" + std::to_string(mode) + ".png");
+                checkFrame(f, mode, *level);
             }
             return ld.onLastPart();
         },

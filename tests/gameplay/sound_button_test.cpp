@@ -138,6 +138,26 @@ TEST_F(PadTest, PressesWithin50MsCountOnce) {
     EXPECT_EQ(pad->pendingPress_, 20052u);
 }
 
+TEST_F(PadTest, APressWobblesThePictureForFourHundredMs) {
+    auto* picture = new Sprite;
+    pad->setDrawable(picture);
+    pad->setPosition(Vector3(300.0f, 340.0f, 100.0f));
+    g_gameTime = 20000;
+    pad->touchBegan(0, 0);
+    struct Case {
+        std::uint32_t after;
+        float x, y, z;  // the picture's scale on each axis
+    } cases[] = {{100, 1.5f * 1.25f, 1.5f, 0.25f}, {400, 1.5f, 1.5f, 1.0f}};
+    for (const Case& c : cases) {
+        g_gameTime = 20000 + c.after;
+        pad->update();
+        EXPECT_NEAR(picture->transform_.m[0], c.x, 1e-4f) << c.after;
+        EXPECT_NEAR(picture->transform_.m[5], c.y, 1e-4f) << c.after;
+        EXPECT_NEAR(picture->transform_.m[10], c.z, 1e-4f) << c.after;
+        EXPECT_EQ(picture->position_.x, 300.0f);
+    }
+}
+
 TEST_F(PadTest, TenLaterNotesOverwriteTheFirst) {
     for (std::uint32_t i = 0; i <= 10; ++i) note(30000 + i);
     for (const SoundButton::NoteSlot& s : pad->slots_) EXPECT_NE(s.time, 30000u);

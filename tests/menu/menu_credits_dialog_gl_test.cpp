@@ -7,25 +7,41 @@
 #include "render/ae_sprite.h"
 #include "render/sprite_batch.h"
 #include "tools/datakit/animation_writer.h"
+#include "tools/datakit/font_writer.h"
 
 namespace {
 
 using menutest::texture;
+
+// A small real font, so that what a line draws can be counted.
+menutest::Files fontFiles() {
+    menutest::Files f;
+    const datakit::FontFiles font =
+        datakit::rasterizeFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 16, u"abc", 128);
+    for (auto& [path, bytes] : datakit::fontEntries("credits_test", font)) f[path] = bytes;
+    return f;
+}
 
 struct CreditsTest : menutest::ElementTest {
     std::unique_ptr<qiv::EntityMenu> menu;
     qiv::MenuCreditsElement* build(std::vector<datakit::MenuCreditLine> lines, float speed = 1.0f) {
         datakit::MenuCredits c;
         c.lines = std::move(lines);
-        c.fonts = {{"none", 10, 20}, {"none", 5, 5}};
+        c.fonts = {{"credits_test", 10, 20}, {"credits_test", 5, 5}};
         c.picture.image = texture(64, 32);
         c.picture.x = 512;
         c.picture.y = 900;
         c.scrollSpeed = speed;
         datakit::MenuFile m;
         m.credits = {c};
-        menu = load(m);
+        menu = load(m, fontFiles());
         return dynamic_cast<qiv::MenuCreditsElement*>(menu->elements_.at(0));
+    }
+    // Vertices one draw of the element queues.
+    int drawnBy(qiv::MenuCreditsElement* c) {
+        const int before = g_spriteBatch->vertexCount();
+        c->draw();
+        return g_spriteBatch->vertexCount() - before;
     }
 };
 
@@ -41,15 +57,16 @@ TEST_F(CreditsTest, LinesSitByTheirFontsSpacingAndScrollWithThePicture) {
 }
 
 TEST_F(CreditsTest, LinesAtTheLimitsAreNotDrawnAndTheClosingLinePulses) {
-    qiv::MenuCreditsElement* c = build({{"a", 0}}, 0.0f);
-    c->lineTexts_[0] = u"abc";
+    qiv::MenuCreditsElement* c = build({{"a", 0}, {"b", 9}}, 0.0f);
+    c->lineTexts_[0] = c->lineTexts_[1] = u"abc";
+    c->linePositions_[1] = 300.0f;  // its font index names no font: never drawn
+    c->linePositions_[0] = 300.0f;
+    EXPECT_EQ(drawnBy(c), 4 + 3 * 4) << "the picture and three glyphs";
     for (float p : {-76.0f, 844.0f}) {
         c->linePositions_[0] = p;
-        const int before = g_spriteBatch->vertexCount();
-        c->draw();
-        EXPECT_EQ(g_spriteBatch->vertexCount() - before, 4) << p << ": only the picture";
+        EXPECT_EQ(drawnBy(c), 4) << p << ": only the picture";
     }
-    c->linePositions_[0] = -500.0f;
+    c->linePositions_[0] = c->linePositions_[1] = -500.0f;
     c->scrollPosition_ = -10.0f;
     g_gameTime = 0;
     c->draw();

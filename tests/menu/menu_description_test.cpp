@@ -382,9 +382,22 @@ TEST(MenuDescription, OneCommandSetWithoutCount) {
 }
 
 TEST(MenuDescription, FileLackingOnlyItsLastPaddingReads) {
-    auto bytes = datakit::writeMenu(everyKind());
-    bytes.pop_back();  // "ab" has one padding byte
-    EXPECT_EQ(readError(bytes), "<none>");
+    datakit::MenuFile minimalLast;
+    minimalLast.checkBoxes.resize(1);  // every string empty: the record is as short as it can be
+    const struct {
+        const char* what;
+        datakit::MenuFile menu;
+        std::size_t missing;
+    } cases[] = {
+        {"\"ab\" lacks its one padding byte", everyKind(), 1},
+        {"an empty last key lacks its padding", minimalLast, 3},
+        {"an empty last key lacks its NUL and padding", minimalLast, 4},
+    };
+    for (const auto& c : cases) {
+        auto bytes = datakit::writeMenu(c.menu);
+        bytes.resize(bytes.size() - c.missing);
+        EXPECT_EQ(readError(bytes), "<none>") << c.what;
+    }
 }
 
 TEST(MenuDescription, TruncatedAndInvalidFilesFail) {

@@ -189,19 +189,20 @@ TEST_F(TreeProgramTest, TheTreeOpensWhereItWasLeft) {
 
 TEST_F(TreeProgramTest, BoxBackClosesAndAPendingUnlockPlays) {
     start();
-    g_saveGame.unlockedLevels_ = {{0, 0}, {1, 0}};
-    g_saveGame.pendingUnlocks_ = {{1, 0}};
+    // Level 0 just done: level 1's node opens.
+    g_saveGame.unlockedLevels_ = {{0, 0}};
+    g_saveGame.pendingUnlocks_ = {{0, 0}};
     go(512, 260, "menu_tree_wrapper");
     qiv::EntityMenu* tree = area()->nested_;
     qiv::MenuTreeButtonElement* node1 = nullptr;
     for (qiv::MenuElement* e : tree->elements_)
         if (auto* t = dynamic_cast<qiv::MenuTreeButtonElement*>(e))
-            if (t->nodeLevel_ == 1) node1 = t;
+            if (t->nodeLevel_ == 0) node1 = t;
     ASSERT_NE(node1, nullptr);
     EXPECT_TRUE(node1->unlockPending_);
     harness->runFor(2200);
     EXPECT_FALSE(node1->unlockPending_);
-    EXPECT_FALSE(g_saveGame.isUnlockPending(1));
+    EXPECT_FALSE(g_saveGame.isUnlockPending(0));
     harness->runFor(3000);
     EXPECT_EQ(node1->leaves_, nullptr);
     harness->click(kNode1X, kNode1Y);

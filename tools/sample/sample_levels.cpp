@@ -54,7 +54,10 @@ void addCreatures(std::vector<sample::Entry>& out) {
     out.push_back({"game/data/compress/xml_bin/wobbloms.bin", datakit::encodeWobblomList(list)});
     // Each creature's model: a round body of its colour with two eyes.
     for (const sample::Creature& c : sample::creatures()) {
-        const std::string texture = std::string("game/data/images/creatures/") + c.name;
+        // The picture is named after the model without its ".bin" (texture names drop the extension).
+        std::string stem = c.name;
+        stem = stem.substr(0, stem.rfind('.'));
+        const std::string texture = std::string("game/data/images/creatures/") + stem;
         const std::uint32_t rgb = c.colour & 0xFFFFFF;
         const datakit::PngImage body = datakit::rgbaFrom(64, 64, [rgb](int x, int y) -> std::uint32_t {
             const int dx = x - 32, dy = y - 34;

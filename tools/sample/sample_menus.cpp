@@ -230,7 +230,9 @@ MenuFile creditsMenu() {
 int treeX(int x) { return x - kTreeStartX; }
 int treeY(int y) { return y - kTreeStartY; }
 
-datakit::MenuTreeButton treeNode(int level, int pulseLevel, int x, int y) {
+// A level's node opens once the level before it is done (a finished level is an unlocked one)
+// and pulses until its own level is done.
+datakit::MenuTreeButton treeNode(int level, int x, int y) {
     const std::string atlas = image("tree_atlas.png");
     datakit::MenuTreeButton t;
     t.button.picture = picture(image("tree_node.png"), treeX(x), treeY(y), 128, 128, 5);
@@ -240,8 +242,8 @@ datakit::MenuTreeButton treeNode(int level, int pulseLevel, int x, int y) {
                          menuCommand("SetBoxSound", "game/data/audio/sounds/preview_" + std::to_string(level) + ".ogg",
                                      kBoxId),
                          menuCommand("EnableElement", "", kBoxId)};
-    t.pulseLevel = pulseLevel;
-    t.nodeLevel = level;
+    t.pulseLevel = level;
+    t.nodeLevel = level - 1;
     t.coverImage = image("tree_cover.png");
     t.frame = clip(atlas, 0, 0, 160, 160, treeX(x), treeY(y), 6);
     t.highlight = clip(atlas, 160, 0, 96, 96, treeX(x), treeY(y), 7);
@@ -252,9 +254,8 @@ MenuFile levelTree() {
     MenuFile m;
     // Behind the gears and the door (depth 0); it covers the screen wherever the tree scrolls.
     m.sprites = {picture(image("tree_map.png"), treeX(512), treeY(384), 2048, 1024, -5)};
-    // The first level is open to every profile: its node has no level of its own to wait for.
-    m.treeButtons = {treeNode(0, 1, 360, 470), treeNode(1, 2, 660, 330)};
-    m.treeButtons[0].nodeLevel = -1;
+    // The first level is open to every profile: its node has no level before it to wait for.
+    m.treeButtons = {treeNode(0, 360, 470), treeNode(1, 660, 330)};
     // Gears turn in place when the tree scrolls: their positions are on the screen.
     m.gears = {{130, 250, "gear.bin"}, {890, 560, "gear.bin"}};
     datakit::MenuDoor d;

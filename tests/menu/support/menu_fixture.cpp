@@ -15,18 +15,7 @@ void installFiles(const std::map<std::string, std::vector<std::uint8_t>>& files)
 }
 
 void installSampleWith(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
-    testsupport::GameHarness::installSampleArchive();
-    datakit::ZipWriter zip;
-    for (const std::string& name : archiveEntryNames()) {
-        if (changes.count(name)) continue;
-        std::uint32_t size = 0;
-        unsigned char* data = readArchiveEntry(name.c_str(), &size);
-        if (!data) continue;
-        zip.add(name, std::vector<std::uint8_t>(data, data + size));
-        delete[] data;
-    }
-    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
-    useArchiveImage(zip.bytes());
+    testsupport::GameHarness::installSampleArchive(changes);
 }
 
 datakit::MenuButton plainButton(int x, int y, int w, int h, std::vector<datakit::MenuCommand> commands, int id) {
