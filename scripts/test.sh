@@ -15,9 +15,11 @@ cmake --build "$build" -j "$jobs"
 
 [ "${WOB_SANITIZE:-1}" = 0 ] && exit 0
 echo "== sanitizer stage: unit and gl tests under ASan, UBSan and LeakSanitizer ($asan_build)"
+# -O1 and line tables only: reports keep their file and line, the build takes less time.
 san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$here" -B "$asan_build" -DWOB_PLUGIN=OFF -DWOB_FUZZ=OFF -DWOB_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS=$san" "-DCMAKE_C_FLAGS=$san" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
 cmake --build "$asan_build" -j "$jobs"
 
