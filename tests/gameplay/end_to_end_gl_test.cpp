@@ -310,10 +310,15 @@ TEST_F(EndToEnd, TwoPlayersShareEachPartAndRestartKeepsTwoPlayerMode) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(level()->levelId_, 1);
 
-    // Player two lets every other note go.
+    // Player two lets every other note go. Each judgement is noted with the part that judged it.
     Autoplayer player(*harness, *level());
     player.setOffsets(1, {0, std::nullopt});
     LevelDirector& ld = *level()->levelDirector_;
+    std::vector<int> judgedIn;
+    setJudgementSink([&](const Judgement& j) {
+        judgements.push_back(j);
+        judgedIn.push_back(ld.currentPart_);
+    });
     ASSERT_TRUE(player.playUntil([&] {
         if (!ld.intermission_->dismissed_ && ld.intermission_->armed_) {
             harness->key(kKeySpace, true);
@@ -327,10 +332,33 @@ TEST_F(EndToEnd, TwoPlayersShareEachPartAndRestartKeepsTwoPlayerMode) {
     const std::vector<float>& two = ld.scorePanel2_->values_;
     ASSERT_EQ(one.size(), static_cast<std::size_t>(ld.partCount_ - 1));
     ASSERT_EQ(two.size(), one.size());
+    // The players' totals from the log: a part counts until its total passes the target, and
+    // no total goes below 0 at the end of a tick.
     for (std::size_t i = 0; i < one.size(); ++i) {
-        EXPECT_NEAR(one[i] + two[i], 100.0f, 0.01f) << i;
-        EXPECT_GT(one[i], two[i]) << i;
+        const BallDirector& part = *ld.partDirectors_[i];
+        const std::size_t pads = part.pads_.size();
+        std::int64_t total = 0, s[2] = {0, 0};
+        bool finished = false;
+        for (std::size_t k = 0; k < judgements.size(); ++k) {
+            if (judgedIn[k] != static_cast<int>(i)) continue;
+            const Judgement& j = judgements[k];
+            if (!finished) {
+                total += j.delta;
+                s[static_cast<std::size_t>(j.pad) >= pads / 2 ? 1 : 0] += j.delta;
+            }
+            const bool tickEnds = k + 1 == judgements.size() || judgements[k + 1].gameTime != j.gameTime;
+            if (!tickEnds) continue;
+            finished |= total > part.target_;
+            total = std::max<std::int64_t>(total, 0);
+            for (std::int64_t& v : s) v = std::max<std::int64_t>(v, 0);
+        }
+        ASSERT_GT(s[0] + s[1], 0) << "part " << i;
+        const double sum = static_cast<double>(s[0] + s[1]);
+        EXPECT_NEAR(one[i], static_cast<double>(s[0]) / sum * 100.0, 0.01) << "part " << i;
+        EXPECT_NEAR(two[i], static_cast<double>(s[1]) / sum * 100.0, 0.01) << "part " << i;
+        EXPECT_GT(s[0], s[1]) << "part " << i;
     }
+    setJudgementSink([this](const Judgement& j) { judgements.push_back(j); });
     int misses = 0;
     for (const Judgement& j : judgements) misses += j.kind != JudgementKind::kHit;
     EXPECT_GT(misses, 0);
