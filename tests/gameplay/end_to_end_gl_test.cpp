@@ -598,4 +598,55 @@ TEST_F(EndToEnd, PauseHoldsTheLevelAndUnpauseGoesOnWithTheSameJudgementsAndTheMu
     EXPECT_EQ(back, nextBar + pauseLength);
 }
 
+
+// The harness's platform with the real clock.
+struct WallClock : testsupport::FakePlatform {
+    std::uint32_t systemTimeMs() override { return platform::posix().systemTimeMs(); }
+};
+
+TEST_F(EndToEnd, OnTheWallClockTheSongRestartsEachBarOfGameTimeAsItsLastBarEnds) {
+    constexpr int kRestarts = 5;
+    start(13);
+    harness->tick(4);
+    qiv::GameContext* l = harness->startLevel(0, 0);
+    ASSERT_NE(l, nullptr);
+    LevelDirector& ld = *l->levelDirector_;
+    const std::uint32_t bar = static_cast<std::uint32_t>(ld.pulsePeriod());
+    ASSERT_GT(bar, 0u);
+
+    WallClock wall;
+    platform::Platform* injected = platform::install(&wall);
+    g_nowMs = 0;  // the next frame takes the real clock from here
+    freshMusic();  // a stream left from the menus is none of the level's
+    struct Restart {
+        std::uint32_t after, by;  // game times of the ticks around it: after < restart <= by
+        float lastOffset;         // the old stream's offset at `after`, -1 for the first
+    };
+    std::vector<Restart> restarts;
+    float offset = -1.0f;
+    const std::uint32_t began = wall.systemTimeMs();
+    while (restarts.size() < kRestarts && wall.systemTimeMs() - began < 10 * bar * kRestarts) {
+        const std::uint32_t before = g_gameTime;
+        harness->loop().frame();
+        if (freshMusic()) restarts.push_back({before, g_gameTime, restarts.empty() ? -1.0f : offset});
+        sf::Music* m = g_contextManager->music_;
+        offset = m ? static_cast<float>(m->getPlayingOffset().asMilliseconds()) : -1.0f;
+        ASSERT_EQ(ld.currentPart_, 0);
+    }
+    platform::install(injected);
+    ASSERT_EQ(restarts.size(), static_cast<std::size_t>(kRestarts));
+    for (std::size_t k = 1; k < restarts.size(); ++k) {
+        const Restart& a = restarts[k - 1];
+        const Restart& b = restarts[k];
+        // One bar of game time between two restarts, as far as the frames around them tell.
+        EXPECT_LE(b.after - a.by, bar - 4) << k;
+        EXPECT_GE(b.by - (a.after + 4), bar) << k;
+        // The old stream had played its whole bar by the frame before the restart, less what
+        // the restart's frame ran before it.
+        const float late = static_cast<float>(b.by - b.after);
+        EXPECT_GE(b.lastOffset, static_cast<float>(bar) - 30.0f - late) << k;
+        EXPECT_LE(b.lastOffset, static_cast<float>(bar) + 30.0f) << k;
+    }
+}
+
 }  // namespace
