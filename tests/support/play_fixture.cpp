@@ -73,16 +73,16 @@ std::map<std::string, Bytes> PlayFixture::files() const {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const int n = static_cast<int>(i);
         const PlayPart& p = parts[i];
-        datakit::LevelPartSpec spec{0, playSceneName(n), playBallName(n), ""};
+        datakit::LevelPartSpec entry{0, playSceneName(n), playBallName(n), ""};
         out[kXmlBin + playSceneName(n)] = datakit::encodePartScene(p.scene);
         out[kXmlBin + "multiplayer_" + playSceneName(n)] =
             datakit::encodePartScene(p.twoPlayerScene.placements.empty() ? p.scene : p.twoPlayerScene);
         out[kXmlBin + playBallName(n)] = datakit::encodeBallFile(p.balls);
         if (!p.twoPlayerBalls.tracks.empty()) {
-            spec.twoPlayerBallFile = playTwoPlayerBallName(n);
+            entry.twoPlayerBallFile = playTwoPlayerBallName(n);
             out[kXmlBin + playTwoPlayerBallName(n)] = datakit::encodeBallFile(p.twoPlayerBalls);
         }
-        level.parts.push_back(spec);
+        level.parts.push_back(entry);
     }
     level.groups = groups;
     level.name = "test level";
