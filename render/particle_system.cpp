@@ -18,12 +18,52 @@ namespace {
 bool g_particleSeeded = false;
 constexpr float kHalfPi = 1.5707964f;
 
+// Four floats; arithmetic on them is lane by lane, each lane rounded as a float.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+Int4 asInt4(Float4 v) {
+    Int4 i;
+    std::memcpy(&i, &v, sizeof i);
+    return i;
+}
+
+Float4 asFloat4(Int4 i) {
+    Float4 v;
+    std::memcpy(&v, &i, sizeof v);
+    return v;
+}
+
+// Rows to columns.
+void transpose(Float4& a, Float4& b, Float4& c, Float4& d) {
+    const Float4 ab0 = __builtin_shufflevector(a, b, 0, 4, 1, 5), ab1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cd0 = __builtin_shufflevector(c, d, 0, 4, 1, 5), cd1 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+    c = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+    d = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
+}
+
 float inverseLength(float d2) {
     std::int32_t bits;
     std::memcpy(&bits, &d2, 4);
     bits = 0x5F3759DF - (bits >> 1);
     float y;
     std::memcpy(&y, &bits, 4);
+    return y * (1.5f - 0.4999f * d2 * y * y);
+}
+
+// inverseLength lane by lane.
+Float4 inverseLength4(Float4 d2) {
+    const Float4 y = asFloat4(0x5F3759DF - (asInt4(d2) >> 1));
     return y * (1.5f - 0.4999f * d2 * y * y);
 }
 
@@ -60,22 +100,28 @@ void sortKeys(std::uint64_t* keys, int n) {
     }
 }
 
-// Four floats; arithmetic on them is lane by lane, each lane rounded as a float.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
-// setBatchColor's clamp (NaN to 0) and truncation, for the four channels at once.
-PackedColor packColor(const float c[4]) {
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "vertices are written as little-endian words");
+
+// setBatchColor's clamp (NaN to 0) and truncation, for the four channels at once;
+// the bytes r, g, b, a in memory order.
+std::uint32_t packColor32(const float c[4]) {
     Float4 v;
     std::memcpy(&v, c, sizeof v);
     const Float4 zero = {}, one = zero + 1.0f;
     v = v >= zero ? (v > one ? one : v) : zero;
     const Int4 bytes = __builtin_convertvector(v * 255.0f, Int4) & 0xFF;
+    const Int4 shifted = bytes << Int4{0, 8, 16, 24};
+    return static_cast<std::uint32_t>(shifted[0] | shifted[1] | shifted[2] | shifted[3]);
+}
+
+PackedColor packColor(const float c[4]) {
+    const std::uint32_t bits = packColor32(c);
     PackedColor p;
-    p.r = static_cast<std::uint8_t>(bytes[0]);
-    p.g = static_cast<std::uint8_t>(bytes[1]);
-    p.b = static_cast<std::uint8_t>(bytes[2]);
-    p.a = static_cast<std::uint8_t>(bytes[3]);
+    p.r = static_cast<std::uint8_t>(bits);
+    p.g = static_cast<std::uint8_t>(bits >> 8);
+    p.b = static_cast<std::uint8_t>(bits >> 16);
+    p.a = static_cast<std::uint8_t>(bits >> 24);
     return p;
 }
 
@@ -238,7 +284,54 @@ void ParticleSystem::simulate(float dt) {
     // Sort keys as the records are written, and whether they are in order already.
     std::uint64_t keys[kMaxParticles];
     bool ordered = true;
+    std::uint32_t prevBits = 0;
     for (int i = 0; i < liveCount_;) {
+        // Four at a time while none of the four dies; the lanes do what the
+        // one-by-one step below does, operation for operation.
+        if (i + 4 <= liveCount_) {
+            Particle* q[4] = {&particles_[i], &particles_[i + 1], &particles_[i + 2], &particles_[i + 3]};
+            const Float4 age = Float4{q[0]->age, q[1]->age, q[2]->age, q[3]->age} + dt;
+            const Float4 terminal = {q[0]->terminalAge, q[1]->terminalAge, q[2]->terminalAge, q[3]->terminalAge};
+            const Int4 dies = age >= terminal;
+            if (!(dies[0] | dies[1] | dies[2] | dies[3])) {
+                Float4 r0 = load4(&q[0]->x), r1 = load4(&q[1]->x), r2 = load4(&q[2]->x), r3 = load4(&q[3]->x);
+                transpose(r0, r1, r2, r3);
+                Float4 px = r0, py = r1, vx = r2, vy = r3;
+                // Rows z, gravity, radial, tangential once transposed.
+                Float4 z = load4(&q[0]->z), gravity = load4(&q[1]->z), radial = load4(&q[2]->z),
+                       tangential = load4(&q[3]->z);
+                transpose(z, gravity, radial, tangential);
+                const Float4 dx = px - x_, dy = py - y_;
+                const Float4 inv = inverseLength4(dx * dx + dy * dy);
+                const Float4 nx = dx * inv, ny = dy * inv;
+                vx += (radial * nx - tangential * ny) * dt;
+                vy += (radial * ny + tangential * nx) * dt;
+                vy += gravity * dt;
+                px += vx;
+                py += vy;
+                r0 = px, r1 = py, r2 = vx, r3 = vy;
+                transpose(r0, r1, r2, r3);
+                store4(&q[0]->x, r0);
+                store4(&q[1]->x, r1);
+                store4(&q[2]->x, r2);
+                store4(&q[3]->x, r3);
+                const Float4 d2 = px * px + py * py;
+                const Int4 bits = asInt4(d2);
+                for (int k = 0; k < 4; ++k) {
+                    Particle& p = *q[k];
+                    p.age = age[k];
+                    p.spin += p.spinDelta * dt;
+                    p.size += p.sizeDelta * dt;
+                    store4(p.color, load4(p.color) + load4(p.colorDelta) * dt);
+                    const std::uint32_t b = static_cast<std::uint32_t>(bits[k]);
+                    keys[i + k] = static_cast<std::uint64_t>(b) << 32 | static_cast<std::uint32_t>(i + k);
+                    if (i + k > 0 && b < prevBits) ordered = false;
+                    prevBits = b;
+                }
+                i += 4;
+                continue;
+            }
+        }
         Particle& p = particles_[i];
         p.age += dt;
         if (p.age >= p.terminalAge) {
@@ -258,7 +351,9 @@ void ParticleSystem::simulate(float dt) {
         p.size += p.sizeDelta * dt;
         for (int c = 0; c < 4; ++c) p.color[c] += p.colorDelta[c] * dt;
         keys[i] = sortKey(p, i);
-        if (i > 0 && keys[i] < keys[i - 1]) ordered = false;
+        const std::uint32_t b = static_cast<std::uint32_t>(keys[i] >> 32);
+        if (i > 0 && b < prevBits) ordered = false;
+        prevBits = b;
         ++i;
     }
 
@@ -344,15 +439,25 @@ void ParticleSystem::render() {
         const Float4 col3 = Float4{} + col0 * 0.0f + col1 * 0.0f + Float4{v[2], v[6], v[10], v[14]} * 0.0f +
                             Float4{v[3], v[7], v[11], v[15]} * 1.0f;
         const float hw = static_cast<float>(tw / 2), hh = static_cast<float>(th / 2);
-        BatchVertex corner[4];
-        corner[0].u = corner[3].u = packTexCoord(0.0f, tw);
-        corner[1].u = corner[2].u = packTexCoord(static_cast<float>(tw), tw);
-        corner[2].v = corner[3].v = packTexCoord(0.0f, th);
-        corner[0].v = corner[1].v = packTexCoord(static_cast<float>(th), th);
+        // Texture coordinates of the corners as the first four bytes of their vertices.
+        std::uint64_t corner[4];
+        const std::int16_t left = packTexCoord(0.0f, tw), right = packTexCoord(static_cast<float>(tw), tw);
+        const std::int16_t top = packTexCoord(0.0f, th), bottom = packTexCoord(static_cast<float>(th), th);
+        const std::int16_t us[4] = {left, right, right, left}, vs[4] = {bottom, bottom, top, top};
+        for (int i = 0; i < 4; ++i)
+            corner[i] = static_cast<std::uint16_t>(us[i]) | static_cast<std::uint32_t>(static_cast<std::uint16_t>(vs[i])) << 16;
+        // The sines and cosines first: a call in the loop below would spill its constants.
+        float cosines[kMaxParticles], sines[kMaxParticles];
         for (int n = 0; n < count; ++n) {
             const Particle& p = particles_[shown[n]];
             const float angle = p.spin * p.age;
-            const float c = std::cos(angle), s = std::sin(angle), k = p.size;
+            cosines[n] = std::cos(angle);
+            sines[n] = std::sin(angle);
+        }
+        char* q = reinterpret_cast<char*>(out);
+        for (int n = 0; n < count; ++n, q += 4 * sizeof(BatchVertex)) {
+            const Particle& p = particles_[shown[n]];
+            const float c = cosines[n], s = sines[n], k = p.size;
             const float kc = k * c, ks = k * s, nks = -k * s;
             // Columns 0 and 1 of view x rotation.
             const Float4 m0 = Float4{} + col0 * kc + col1 * nks + zero2 + zero3;
@@ -364,16 +469,18 @@ void ParticleSystem::render() {
             const Float4 t = col3 + d * col3[3];
             // Corners (-hw, hh), (hw, hh), (hw, -hh), (-hw, -hh).
             const Float4 pos[4] = {t - a + b, t + a + b, t + a - b, t - a - b};
-            const PackedColor color = packColor(p.color);
-            BatchVertex* q = out + 4 * n;
-            for (int i = 0; i < 4; ++i) {
-                BatchVertex w = corner[i];
-                w.color = color;
-                w.x = pos[i][0];
-                w.y = pos[i][1];
-                w.z = pos[i][2];
-                q[i] = w;
+            const std::uint64_t color = static_cast<std::uint64_t>(packColor32(p.color)) << 32;
+            // Each position goes in as sixteen bytes, its fourth lane landing on the
+            // next vertex's first four, which are written after it; the last
+            // corner's position goes in as twelve.
+            for (int i = 0; i < 3; ++i) {
+                const std::uint64_t head = corner[i] | color;
+                std::memcpy(q + 20 * i, &head, 8);
+                std::memcpy(q + 20 * i + 8, &pos[i], 16);
             }
+            const std::uint64_t head = corner[3] | color;
+            std::memcpy(q + 60, &head, 8);
+            std::memcpy(q + 68, &pos[3], 12);
         }
     }
     if (count > 0) {
