@@ -28,7 +28,10 @@ Float4 load4(const float* p) {
     return v;
 }
 
-void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+void store4(void* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// The texture coordinates and colour of a vertex.
+void writeHead(void* p, std::uint64_t head) { std::memcpy(p, &head, sizeof head); }
 
 Int4 asInt4(Float4 v) {
     Int4 i;
@@ -81,22 +84,38 @@ std::uint64_t sortKey(const Fx::Particle& p, int index) {
 
 // Insertion sort while the keys are nearly in order, as they are from one step
 // to the next; a full sort once that would take more moves than it is worth.
+// A key goes at most one place down far more often than further, so that case
+// is taken without a branch, the last two keys of the sorted part kept at hand.
 void sortKeys(std::uint64_t* keys, int n) {
+    if (n < 2) return;
     long moves = 0;
     const long limit = 8L * n;
+    std::uint64_t last = keys[0];
+    std::uint64_t before = 0;  // below every key: the keys are distinct and 0 is the least
     for (int i = 1; i < n; ++i) {
         const std::uint64_t k = keys[i];
-        int j = i;
-        while (j > 0 && keys[j - 1] > k) {
-            keys[j] = keys[j - 1];
-            --j;
+        if (before > k) {
+            int j = i;
+            while (j > 0 && keys[j - 1] > k) {
+                keys[j] = keys[j - 1];
+                --j;
+            }
+            keys[j] = k;
+            moves += i - j;
+            if (moves > limit) {
+                std::sort(keys, keys + n);
+                return;
+            }
+            last = keys[i];
+            before = keys[i - 1];
+            continue;
         }
-        keys[j] = k;
-        moves += i - j;
-        if (moves > limit) {
-            std::sort(keys, keys + n);
-            return;
-        }
+        const bool down = last > k;
+        keys[i] = down ? last : k;
+        keys[i - 1] = down ? k : last;
+        moves += down;
+        before = down ? k : last;
+        last = down ? last : k;
     }
 }
 
@@ -468,19 +487,20 @@ void ParticleSystem::render() {
             const Float4 b = hh * (m1 + d * m1[3]);
             const Float4 t = col3 + d * col3[3];
             // Corners (-hw, hh), (hw, hh), (hw, -hh), (-hw, -hh).
-            const Float4 pos[4] = {t - a + b, t + a + b, t + a - b, t - a - b};
+            const Float4 ta = t - a, tb = t + a;
             const std::uint64_t color = static_cast<std::uint64_t>(packColor32(p.color)) << 32;
             // Each position goes in as sixteen bytes, its fourth lane landing on the
             // next vertex's first four, which are written after it; the last
             // corner's position goes in as twelve.
-            for (int i = 0; i < 3; ++i) {
-                const std::uint64_t head = corner[i] | color;
-                std::memcpy(q + 20 * i, &head, 8);
-                std::memcpy(q + 20 * i + 8, &pos[i], 16);
-            }
-            const std::uint64_t head = corner[3] | color;
-            std::memcpy(q + 60, &head, 8);
-            std::memcpy(q + 68, &pos[3], 12);
+            writeHead(q, corner[0] | color);
+            store4(q + 8, ta + b);
+            writeHead(q + 20, corner[1] | color);
+            store4(q + 28, tb + b);
+            writeHead(q + 40, corner[2] | color);
+            store4(q + 48, tb - b);
+            writeHead(q + 60, corner[3] | color);
+            const Float4 last = ta - b;
+            std::memcpy(q + 68, &last, 12);
         }
     }
     if (count > 0) {
