@@ -398,23 +398,18 @@ void ParticleSystem::simulate(float dt) {
 void ParticleSystem::sortByDistance(std::uint64_t* keys) {
     const int n = liveCount_;
     sortKeys(keys, n);
-    // Slot i takes the record that was at its key's index: each cycle of the
-    // permutation is followed once, so that every record moves once. A placed
-    // slot's key is set to point at itself.
+    // The slots that take another slot's record, listed without a branch; their
+    // records are copied out first and then in, so that no copy depends on where
+    // the one before it went.
+    std::uint16_t slots[kMaxParticles];
+    int m = 0;
     for (int i = 0; i < n; ++i) {
-        int from = static_cast<int>(keys[i] & 0xFFFFFFFFu);
-        if (from == i) continue;
-        const Particle first = particles_[i];
-        int to = i;
-        while (from != i) {
-            particles_[to] = particles_[from];
-            keys[to] = static_cast<std::uint32_t>(to);
-            to = from;
-            from = static_cast<int>(keys[to] & 0xFFFFFFFFu);
-        }
-        particles_[to] = first;
-        keys[to] = static_cast<std::uint32_t>(to);
+        slots[m] = static_cast<std::uint16_t>(i);
+        m += static_cast<std::uint32_t>(keys[i]) != static_cast<std::uint32_t>(i);
     }
+    Particle moved[kMaxParticles];
+    for (int j = 0; j < m; ++j) moved[j] = particles_[static_cast<std::uint32_t>(keys[slots[j]])];
+    for (int j = 0; j < m; ++j) particles_[slots[j]] = moved[j];
 }
 
 void ParticleSystem::render() {
