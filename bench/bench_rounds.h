@@ -24,7 +24,10 @@ public:
         if (round_ == 0) ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+            {
                 times[plainName(r.benchmark_name())].push_back(r.GetAdjustedRealTime());
+                cpuTimes[plainName(r.benchmark_name())].push_back(r.GetAdjustedCPUTime());
+            }
     }
     void nextRound() { ++round_; }
     // The name without the minimum time the registration may add.
@@ -38,6 +41,8 @@ public:
     }
     // Time per iteration of each benchmark in each round, in the benchmark's own unit.
     std::map<std::string, std::vector<double>> times;
+    // The same for the CPU time (of the whole process where the benchmark measures it so).
+    std::map<std::string, std::vector<double>> cpuTimes;
 
 private:
     int round_ = 0;
@@ -60,10 +65,11 @@ inline Spread spreadOf(std::vector<double> v) {
     return s;
 }
 
-// Round by round num / den; false when either is missing.
-inline bool ratio(const Recorder& r, const std::string& num, const std::string& den, Spread& out) {
-    auto a = r.times.find(num), b = r.times.find(den);
-    if (a == r.times.end() || b == r.times.end()) return false;
+// Round by round num / den of the real times (or of the CPU times); false when either is missing.
+inline bool ratio(const Recorder& r, const std::string& num, const std::string& den, Spread& out, bool cpu = false) {
+    const auto& times = cpu ? r.cpuTimes : r.times;
+    auto a = times.find(num), b = times.find(den);
+    if (a == times.end() || b == times.end()) return false;
     std::vector<double> q;
     for (std::size_t i = 0; i < a->second.size() && i < b->second.size(); ++i)
         if (b->second[i] > 0) q.push_back(a->second[i] / b->second[i]);
@@ -71,16 +77,18 @@ inline bool ratio(const Recorder& r, const std::string& num, const std::string& 
     return out.rounds > 0;
 }
 
-inline void printRatio(const Recorder& r, const char* label, const std::string& num, const std::string& den) {
+inline void printRatio(const Recorder& r, const char* label, const std::string& num, const std::string& den,
+                       bool cpu = false) {
     Spread s;
-    if (!ratio(r, num, den, s)) return;
+    if (!ratio(r, num, den, s, cpu)) return;
     std::printf("%s: median %.3f, spread %.3f .. %.3f over %d rounds\n", label, s.median, s.low, s.high, s.rounds);
 }
 
 // Median over the rounds of one benchmark's time per iteration; 0 when missing.
-inline double medianTime(const Recorder& r, const std::string& name) {
-    auto a = r.times.find(name);
-    return a == r.times.end() ? 0.0 : spreadOf(a->second).median;
+inline double medianTime(const Recorder& r, const std::string& name, bool cpu = false) {
+    const auto& times = cpu ? r.cpuTimes : r.times;
+    auto a = times.find(name);
+    return a == times.end() ? 0.0 : spreadOf(a->second).median;
 }
 
 // Initialises the library, runs the rounds; false on bad arguments.

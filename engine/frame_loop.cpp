@@ -346,7 +346,9 @@ void FrameLoop::draw() {
     if (!window_ || !window_->isOpen()) return;
     // A focus loss deactivates the context; the frame's own GL calls need it back.
     window_->setActive(true);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Nothing uses the stencil, but clearing depth alone must keep its bits:
+    // a software rasteriser then rewrites the packed buffer pixel by pixel.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_SCISSOR_TEST);
     glPushMatrix();

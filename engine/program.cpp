@@ -15,6 +15,7 @@
 #include "data/archive.h"
 #include "data/user_data.h"
 #include "engine/frame_loop.h"
+#include "engine/frame_pacer.h"
 #include "engine/game.h"
 #include "platform/platform.h"
 #include "render/gl_state_cache.h"
@@ -41,6 +42,8 @@ void playIntro(sf::RenderWindow& window) {
     }
     video.setPosition(static_cast<float>(static_cast<int>(window.getSize().x) / 2) - 512.0f * v, 0.0f);
     sf::Clock clock;
+    // Without vertical sync the clip's frames would be drawn again and again between its own.
+    FramePacer pacer;
     while (window.isOpen() && !video.getClip()->isDone()) {
         sf::Event e;
         while (window.pollEvent(e)) {
@@ -58,6 +61,7 @@ void playIntro(sf::RenderWindow& window) {
         window.draw(video);
         window.popGLStates();
         window.display();
+        if (!g_display.verticalSync) pacer.wait();
     }
 }
 

@@ -3,16 +3,21 @@
 namespace {
 
 // luaL_checkudata finds a class's metatable by its name, which hashes the whole name
-// on every call. Two shortcuts stand before it:
+// on every call. Three shortcuts stand before it:
 // - every Lua state's registry holds the metatable of each class under the address of
 //   the class's name, as a light userdata, from the first receiver that passed;
 // - for one state, the address of each class's metatable is kept here. While that
 //   state lives the metatable does too (the registry holds it), so no other object can
 //   have its address; a finaliser in the state's registry forgets the addresses when
-//   the state is closed.
+//   the state is closed;
+// - for that state, also the first userdata of each class that passed this way (a
+//   script's object is mostly one global). The registry holds it, so no other userdata
+//   can have its address, and what it holds, the native object, is written by no one
+//   but its maker: its address alone tells it, without the metatable's three calls.
 struct KnownClass {
     const char* className;
     const void* metatable;
+    void* block;
 };
 KnownClass g_known[8];
 const void* g_knownRegistry = nullptr;
@@ -66,10 +71,19 @@ void learnAddress(lua_State* L, const char* className, const void* metatable)
     g_knownRegistry = registry;
     for (KnownClass& k : g_known) {
         if (!k.className || k.className == className) {
-            k = KnownClass{className, metatable};
+            k = KnownClass{className, metatable, nullptr};
             return;
         }
     }
+}
+
+// Holds the receiver at index 1 in the registry as the class's known userdata.
+void keepBlock(lua_State* L, KnownClass& k, void* block)
+{
+    lua_pushlightuserdata(L, &k);
+    lua_pushvalue(L, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    k.block = block;
 }
 
 // After a receiver passed luaL_checkudata: its metatable is the class's current one.
@@ -88,12 +102,27 @@ void* CheckReceiver(lua_State* L, const char* className)
 {
     void* key = const_cast<char*>(className);
     void* p = lua_touserdata(L, 1);
-    if (p && lua_getmetatable(L, 1)) {
+    if (!p)
+        return *static_cast<void**>(luaL_checkudata(L, 1, className)); // the usual error
+    // Entries fill from the front and are cleared all at once.
+    for (const KnownClass& k : g_known) {
+        if (k.className == className) {
+            // A light userdata may hold any address.
+            if (k.block == p && lua_type(L, 1) == LUA_TUSERDATA)
+                return *static_cast<void**>(p);
+            break;
+        }
+        if (!k.className)
+            break;
+    }
+    if (lua_getmetatable(L, 1)) {
         const void* metatable = lua_topointer(L, -1);
-        for (const KnownClass& k : g_known) {
+        for (KnownClass& k : g_known) {
             if (k.className == className) {
                 if (k.metatable == metatable) {
                     lua_pop(L, 1);
+                    if (!k.block && lua_type(L, 1) == LUA_TUSERDATA)
+                        keepBlock(L, k, p);
                     return *static_cast<void**>(p);
                 }
                 break;

@@ -75,7 +75,7 @@ struct FileListEntry {
     X(bool, ReadINI, (const char* file, const char* section, const char* key, std::string& value)) \
     X(bool, WriteINI, (const char* section, const char* key, const char* value, const char* file)) \
     X(void, OpenDir, (const char* path)) \
-    X(bool, PathCombine, (const char* directory, const char* file, wchar_t* combined)) \
+    X(bool, PathCombine, (const char* directory, size_t directoryLen, const char* file, size_t fileLen, wchar_t* combined)) \
     X(bool, QueryFileExists, (const char* path)) \
     X(int64_t, GetFileSize, (const char* path)) \
     X(bool, GetSystemTempPath, (std::string& path)) \

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -41,26 +42,67 @@ private:
 constexpr AsciiSet kFileNameForbidden("\\/:?<>*|\"");
 constexpr AsciiSet kPathForbidden("?<>*|\"");
 
+// What a byte of UTF-8 text is to the one-pass scans below: they stop at the first
+// byte of a class they are given.
+enum ByteClass : unsigned char {
+    kEnd = 1,         // the NUL that ends the text
+    kNotAscii = 2,    // part of a character beyond ASCII: the text is converted instead
+    kBadInPath = 4,   // in kPathForbidden
+    kSeparator = 8,   // backslash or slash
+    kDot = 16,
+};
+struct ByteClasses {
+    unsigned char of[256] = {};
+    constexpr ByteClasses()
+    {
+        of[0] = kEnd;
+        for (int c = 0x80; c < 256; ++c)
+            of[c] = kNotAscii;
+        for (int c = 1; c < 0x80; ++c) {
+            if (kPathForbidden.has(static_cast<wchar_t>(c)))
+                of[c] |= kBadInPath;
+        }
+        of[static_cast<unsigned char>('\\')] |= kSeparator;
+        of[static_cast<unsigned char>('/')] |= kSeparator;
+        of[static_cast<unsigned char>('.')] |= kDot;
+    }
+};
+constexpr ByteClasses kByteClasses;
+
+// The first byte of s at or after p whose class is in stop.
+inline const char* scanTo(const char* p, unsigned stop)
+{
+    while (!(kByteClasses.of[static_cast<unsigned char>(*p)] & stop))
+        ++p;
+    return p;
+}
+inline unsigned classOf(const char* p)
+{
+    return kByteClasses.of[static_cast<unsigned char>(*p)];
+}
+
 // The wide operations see their text up to its first NUL, as the system functions do.
 void pushWide(lua_State* L, const wchar_t* s)
 {
-    PushUtf16AsUtf8(L, s, s ? std::wcslen(s) : 0);
+    PushUtf16AsUtf8(L, s, WideLength(s));
 }
 
 // The tail of a text that starts at part (a pointer into it, as the find functions
-// return), or "" for null.
-void pushTail(lua_State* L, const CWideText& text, const wchar_t* part)
+// return), or "" for null; input is the UTF-8 the text was made from.
+void pushTail(lua_State* L, const char* input, const CWideText& text, const wchar_t* part)
 {
     const wchar_t* end = text.c_str() + text.size();
     if (!part || part < text.c_str() || part > end) {
         pushWide(L, part);
         return;
     }
-    // Up to the first NUL, as the system function saw it.
-    const wchar_t* stop = part;
-    while (stop < end && *stop)
-        ++stop;
-    PushUtf16AsUtf8(L, part, static_cast<size_t>(stop - part));
+    // Up to the first NUL, as the system function saw it; the text ends with one.
+    size_t n = WideLength(part);
+    if (text.ascii()) {
+        lua_pushlstring(L, input + (part - text.c_str()), n);
+        return;
+    }
+    PushUtf16AsUtf8(L, part, n);
 }
 
 // A code unit as a character number: UTF-8 bytes count from 0 to 255.
@@ -123,6 +165,40 @@ bool asciiLength(const char* s, size_t& n)
     return true;
 }
 
+// The file name of an ASCII text, title and extension (after the last dot of the
+// name; empty without one). False for text beyond ASCII.
+struct AsciiFileName {
+    const char* title;
+    const char* dot; // end of the title
+    const char* ext;
+    const char* end;
+};
+bool splitAscii(const char* path, AsciiFileName& name)
+{
+    const char* title = path;
+    const char* dot = nullptr;
+    const char* p = path;
+    for (;; ++p) {
+        p = scanTo(p, kEnd | kNotAscii | kSeparator | kDot);
+        unsigned c = classOf(p);
+        if (c & kSeparator) {
+            title = p + 1;
+            dot = nullptr;
+        } else if (c == kDot) {
+            dot = p;
+        } else {
+            break;
+        }
+    }
+    if (classOf(p) != kEnd)
+        return false;
+    name.title = title;
+    name.dot = dot ? dot : p;
+    name.ext = dot ? dot + 1 : p;
+    name.end = p;
+    return true;
+}
+
 template <class Ch>
 bool validFileName(const Ch* s, size_t n)
 {
@@ -177,6 +253,13 @@ int OSShell_SplitFileNameAndExt(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
     const char* path = CheckString(L, 2);
+    AsciiFileName name;
+    if (splitAscii(path, name)) {
+        // Pushed from the argument's own bytes.
+        lua_pushlstring(L, name.title, static_cast<size_t>(name.dot - name.title));
+        lua_pushlstring(L, name.ext, static_cast<size_t>(name.end - name.ext));
+        return 2;
+    }
     return GuardedCall(L, [&] {
         std::string title;
         std::string ext;
@@ -190,11 +273,11 @@ int OSShell_SplitFileNameAndExt(lua_State* L)
 int OSShell_PathCombine(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
-    const char* directory = CheckString(L, 2);
-    const char* file = CheckString(L, 3);
+    StringArg directory = CheckStringArg(L, 2);
+    StringArg file = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
         wchar_t combined[MAX_PATH];
-        pushWide(L, self->PathCombine(directory, file, combined) ? combined : L"");
+        pushWide(L, self->PathCombine(directory.s, directory.len, file.s, file.len, combined) ? combined : L"");
         return 1;
     });
 }
@@ -216,7 +299,7 @@ int OSShell_PathFindFileName(lua_State* L)
     StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
-        pushTail(L, wide, self->PathFindFileName(wide.c_str()));
+        pushTail(L, path.s, wide, self->PathFindFileName(wide.c_str()));
         return 1;
     });
 }
@@ -296,7 +379,7 @@ int OSShell_PathFindExtension(lua_State* L)
     StringArg path = CheckStringArg(L, 2);
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
-        pushTail(L, wide, self->PathFindExtension(wide.c_str()));
+        pushTail(L, path.s, wide, self->PathFindExtension(wide.c_str()));
         return 1;
     });
 }
@@ -347,9 +430,10 @@ bool COSShell::IsValidFileName(const char* name)
 
 bool COSShell::IsValidPath(const char* path)
 {
-    size_t n = 0;
-    if (asciiLength(path, n))
-        return !containsAny(path, n, kPathForbidden);
+    // All before the first stop is ASCII and allowed, and stays so when converted.
+    const char* stop = scanTo(path, kEnd | kNotAscii | kBadInPath);
+    if (classOf(stop) != kNotAscii)
+        return classOf(stop) == kEnd;
     CWideText wide(path);
     return !containsAny(wide.c_str(), wide.size(), kPathForbidden);
 }
@@ -377,17 +461,15 @@ std::string COSShell::GetFileNameFromExtInfo(const char* text)
 
 void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::string& ext)
 {
-    size_t n = 0;
-    if (asciiLength(path, n)) {
-        size_t start = fileNameStart(path, n);
-        size_t dot = extensionDot(path, start, n);
-        title.assign(path + start, dot - start);
-        ext.assign(dot < n ? path + dot + 1 : path + n);
+    AsciiFileName name;
+    if (splitAscii(path, name)) {
+        title.assign(name.title, name.dot);
+        ext.assign(name.ext, name.end);
         return;
     }
     CWideText wide(path);
     const wchar_t* s = wide.c_str();
-    n = wide.size();
+    size_t n = wide.size();
     size_t start = fileNameStart(s, n);
     size_t dot = extensionDot(s, start, n);
     Utf16ToUtf8(s + start, dot - start, title);
@@ -397,10 +479,11 @@ void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::st
         ext.clear();
 }
 
-bool COSShell::PathCombine(const char* directory, const char* file, wchar_t* combined)
+bool COSShell::PathCombine(
+    const char* directory, size_t directoryLen, const char* file, size_t fileLen, wchar_t* combined)
 {
-    CWideText dir(directory);
-    CWideText name(file);
+    CWideText dir(directory, directoryLen);
+    CWideText name(file, fileLen);
     if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
         return false;
     combined[0] = L'\0';
@@ -440,9 +523,12 @@ void COSShell::PathRemoveExtension(wchar_t* path)
 
 bool COSShell::PathAppend(const wchar_t* path, const wchar_t* more, wchar_t* joined)
 {
-    if (!FitsPath(path) || !FitsPath(more))
+    if (!path || !FitsPath(more))
         return false;
-    std::wcscpy(joined, path);
+    size_t n = WideLength(path);
+    if (n >= MAX_PATH)
+        return false;
+    std::memcpy(joined, path, (n + 1) * sizeof(wchar_t));
     return ::PathAppendW(joined, more) != FALSE;
 }
 

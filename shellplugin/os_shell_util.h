@@ -19,7 +19,7 @@ inline bool FitsPath(const std::wstring& s)
 }
 inline bool FitsPath(const wchar_t* s)
 {
-    return s && std::wcslen(s) < MAX_PATH;
+    return s && WideLength(s) < MAX_PATH;
 }
 
 // Names of events and file mappings are limited to MAX_PATH characters.

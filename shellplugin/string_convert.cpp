@@ -2,7 +2,12 @@
 
 #include <windows.h>
 
+#include <cpuid.h>
+#include <emmintrin.h>
+
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 
 #include "host_services.h"
@@ -31,6 +36,112 @@ bool isAscii(const wchar_t* s, size_t len)
     for (size_t i = 0; i < len; ++i)
         bits |= s[i];
     return bits < 0x80;
+}
+
+// The target may lack SSE2 (the build assumes a Pentium Pro), so the vector forms are
+// picked at run time; the word forms go four bytes a step.
+bool detectSse2()
+{
+    unsigned a, b, c, d;
+    return __get_cpuid(1, &a, &b, &c, &d) && (d & bit_SSE2) != 0;
+}
+const bool g_sse2 = detectSse2();
+
+// With 16 units or more, the last block overlaps the one before: no unit by unit tail.
+__attribute__((target("sse2"))) bool widenAsciiSse2(const char* s, size_t len, wchar_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i bits = zero;
+    for (size_t i = 0;; i += 16) {
+        if (i + 16 > len)
+            i = len - 16;
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        bits = _mm_or_si128(bits, x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(x, zero));
+        if (i + 16 == len)
+            break;
+    }
+    return _mm_movemask_epi8(bits) == 0;
+}
+
+__attribute__((target("sse2"))) bool narrowAsciiSse2(const wchar_t* s, size_t len, char* out)
+{
+    __m128i bits = _mm_setzero_si128();
+    for (size_t i = 0;; i += 16) {
+        if (i + 16 > len)
+            i = len - 16;
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+        bits = _mm_or_si128(bits, _mm_or_si128(a, b));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+        if (i + 16 == len)
+            break;
+    }
+    bits = _mm_and_si128(bits, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(bits, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Reads whole aligned 16-byte blocks, which never cross a page, from the one that holds s.
+__attribute__((target("sse2"))) size_t wideLengthSse2(const wchar_t* s)
+{
+    const __m128i zero = _mm_setzero_si128();
+    uintptr_t at = reinterpret_cast<uintptr_t>(s);
+    const char* block = reinterpret_cast<const char*>(at & ~uintptr_t{15});
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+    mask &= ~0u << (at & 15);
+    while (mask == 0) {
+        block += 16;
+        mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+    }
+    return static_cast<size_t>(block + __builtin_ctz(mask) - reinterpret_cast<const char*>(s)) / 2;
+}
+
+// Widens s[0, len) into out unit by unit and tells whether it was all ASCII.
+bool widenAscii(const char* s, size_t len, wchar_t* out)
+{
+    if (g_sse2 && len >= 16)
+        return widenAsciiSse2(s, len, out);
+    uint32_t bits = 0;
+    size_t i = 0;
+    for (; i + 4 <= len; i += 4) {
+        uint32_t x;
+        std::memcpy(&x, s + i, 4);
+        bits |= x;
+        uint32_t lo = (x & 0xFFu) | ((x & 0xFF00u) << 8);
+        uint32_t hi = ((x >> 16) & 0xFFu) | ((x >> 8) & 0xFF0000u);
+        std::memcpy(out + i, &lo, 4);
+        std::memcpy(out + i + 2, &hi, 4);
+    }
+    for (; i < len; ++i) {
+        bits |= static_cast<unsigned char>(s[i]);
+        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+    }
+    return (bits & 0x80808080u) == 0;
+}
+
+// The low bytes of s[0, len) into out; true when all units were ASCII.
+bool narrowAscii(const wchar_t* s, size_t len, char* out)
+{
+    if (g_sse2 && len >= 16)
+        return narrowAsciiSse2(s, len, out);
+    uint32_t bits = 0;
+    size_t i = 0;
+    for (; i + 4 <= len; i += 4) {
+        uint32_t a, b;
+        std::memcpy(&a, s + i, 4);
+        std::memcpy(&b, s + i + 2, 4);
+        bits |= a | b;
+        uint32_t x = (a & 0xFFu) | ((a >> 8) & 0xFF00u) | ((b & 0xFFu) << 16) | ((b << 8) & 0xFF000000u);
+        std::memcpy(out + i, &x, 4);
+    }
+    for (; i < len; ++i) {
+        bits |= s[i];
+        out[i] = static_cast<char>(s[i]);
+    }
+    return (bits & 0xFF80FF80u) == 0;
 }
 
 void toWide(UINT codePage, DWORD flags, const char* s, size_t len, std::wstring& out)
@@ -103,6 +214,18 @@ void Utf8ToGbk(const char* s, size_t len, std::string& out)
     fromWide(936, wide.data(), wide.size(), out);
 }
 
+size_t WideLength(const wchar_t* s)
+{
+    if (!s)
+        return 0;
+    if (g_sse2 && (reinterpret_cast<uintptr_t>(s) & 1) == 0)
+        return wideLengthSse2(s);
+    const wchar_t* p = s;
+    while (*p)
+        ++p;
+    return static_cast<size_t>(p - s);
+}
+
 std::wstring Utf8ToUtf16(const char* s)
 {
     std::wstring out;
@@ -115,7 +238,7 @@ std::string Utf16ToUtf8(const wchar_t* s)
 {
     std::string out;
     if (s)
-        Utf16ToUtf8(s, std::wcslen(s), out);
+        Utf16ToUtf8(s, WideLength(s), out);
     return out;
 }
 
@@ -126,12 +249,8 @@ CWideText::CWideText(const char* s, size_t len)
         return;
     if (len < kStackUnits) {
         // Copied and tested in one pass; only text that is not ASCII is converted again.
-        unsigned char bits = 0;
-        for (size_t i = 0; i < len; ++i) {
-            bits |= static_cast<unsigned char>(s[i]);
-            stack_[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-        }
-        if (bits < 0x80) {
+        if (widenAscii(s, len, stack_)) {
+            ascii_ = true;
             n_ = len;
             stack_[n_] = L'\0';
             return;
@@ -160,12 +279,7 @@ void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len)
     }
     if (len * 3 <= kStackBytes) {
         char buf[kStackBytes];
-        wchar_t bits = 0;
-        for (size_t i = 0; i < len; ++i) {
-            bits |= s[i];
-            buf[i] = static_cast<char>(s[i]);
-        }
-        if (bits < 0x80) {
+        if (narrowAscii(s, len, buf)) {
             lua_pushlstring(L, buf, len);
             return;
         }
@@ -182,7 +296,7 @@ void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len)
 
 void PushWideAsUtf8(lua_State* L, const wchar_t* s)
 {
-    PushUtf16AsUtf8(L, s, s ? std::wcslen(s) : 0);
+    PushUtf16AsUtf8(L, s, WideLength(s));
 }
 
 void PushWideAsUtf8(lua_State* L, const std::wstring& s)

@@ -16,6 +16,10 @@ void AnsiToUtf16(const char* s, size_t len, std::wstring& out);
 void GbkToUtf8(const char* s, size_t len, std::string& out);
 void Utf8ToGbk(const char* s, size_t len, std::string& out);
 
+// The units of a NUL-terminated UTF-16 text before its NUL (0 for null); the C
+// runtime's wcslen goes a unit a step.
+size_t WideLength(const wchar_t* s);
+
 // Shorthands for NUL-terminated input (null gives an empty result).
 std::wstring Utf8ToUtf16(const char* s);
 std::string Utf16ToUtf8(const wchar_t* s);
@@ -41,6 +45,8 @@ public:
     const wchar_t* c_str() const { return p_; }
     size_t size() const { return n_; }
     bool empty() const { return n_ == 0; }
+    // True when the text was all ASCII: unit i is then byte i of the input.
+    bool ascii() const { return ascii_; }
 
 private:
     static constexpr size_t kStackUnits = 264;
@@ -48,6 +54,7 @@ private:
     std::wstring heap_;
     wchar_t* p_ = stack_;
     size_t n_ = 0;
+    bool ascii_ = false;
 };
 
 // Pushes UTF-16 text as UTF-8 with one lua_pushlstring, converted on the stack when

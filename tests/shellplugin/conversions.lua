@@ -33,6 +33,26 @@ test("UTF-16 to UTF-8", function()
   expect_eq(host.PushWideAsUtf8({}), "", "PushWideAsUtf8 of an empty string")
 end)
 
+test("UTF-16 to UTF-8 of every length around the 16-unit blocks", function()
+  for n = 1, 40 do
+    local units, text = {}, ""
+    for i = 1, n do
+      units[i] = 96 + i % 26
+      text = text .. string.char(units[i])
+    end
+    expect_eq(host.PushWideAsUtf8(units), text, "ASCII, " .. n .. " units")
+    for _, at in ipairs({1, math.floor((n + 1) / 2), n}) do
+      local u = {unpack(units)}
+      u[at] = 0x540D -- 名
+      local expected = text:sub(1, at - 1) .. "名" .. text:sub(at + 1)
+      expect_eq(host.PushWideAsUtf8(u), expected, n .. " units, 名 at " .. at)
+      expect_eq(host.Utf16ToUtf8(u), expected, "Utf16ToUtf8, " .. n .. " units, 名 at " .. at)
+      u[at] = 0x80
+      expect_eq(host.PushWideAsUtf8(u), text:sub(1, at - 1) .. "\194\128" .. text:sub(at + 1), "U+0080 at " .. at)
+    end
+  end
+end)
+
 test("code page 936", function()
   local gbk = "\196\227\186\195" -- 你好
   expect_eq(host.GbkToUtf8(gbk), "你好", "GbkToUtf8")

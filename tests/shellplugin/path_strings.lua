@@ -156,6 +156,37 @@ test("PathFindFileName", function()
   end
 end)
 
+test("texts of every length around the converters' 16-unit blocks, non-ASCII anywhere", function()
+  local filler = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH"
+  for n = 1, 40 do
+    local ascii = filler:sub(1, n)
+    local texts = {ascii}
+    for _, at in ipairs({1, math.floor((n + 1) / 2), n}) do
+      texts[#texts + 1] = ascii:sub(1, at - 1) .. "é" .. ascii:sub(at + 1)
+      texts[#texts + 1] = ascii:sub(1, at - 1) .. "名" .. ascii:sub(at + 1)
+    end
+    for _, t in ipairs(texts) do
+      local what = show_value(t)
+      expect_eq(S:PathFindFileName("C:\\d\\" .. t), t, "PathFindFileName " .. what)
+      expect_eq(S:PathFindExtension(t .. "." .. t), "." .. t, "PathFindExtension " .. what)
+      expect_eq(S:PathRemoveExtension(t .. ".x"), t, "PathRemoveExtension " .. what)
+      expect_eq(S:PathCombine("C:\\" .. t, t), "C:\\" .. t .. "\\" .. t, "PathCombine " .. what)
+      expect_eq({S:SplitFileNameAndExt("d/" .. t .. "." .. t)}, {t, t}, "SplitFileNameAndExt " .. what)
+      expect_eq({S:IsValidPath(t), S:IsValidPath(t .. "|"), S:IsValidPath("|" .. t)}, {true, false, false},
+        "IsValidPath " .. what)
+    end
+  end
+end)
+
+test("the path functions see a text up to its first NUL", function()
+  expect_eq(S:PathFindFileName("C:\\d\\f\0g\\h"), "f", "PathFindFileName")
+  expect_eq(S:PathFindExtension("a.txt\0.x"), ".txt", "PathFindExtension")
+  expect_eq(S:PathRemoveExtension("a.txt\0b"), "a", "PathRemoveExtension")
+  expect_eq(S:PathCombine("C:\\d\0x", "f\0y"), "C:\\d\\f", "PathCombine")
+  expect_eq({S:SplitFileNameAndExt("d\\a.b\0c\\e.f")}, {"a", "b"}, "SplitFileNameAndExt")
+  expect_eq(S:IsValidPath("a\0|"), true, "IsValidPath")
+end)
+
 test("PathFileExists", function()
   local dir = host.TempDir()
   local path = dir .. "\\exists.txt"
