@@ -276,8 +276,10 @@ int OSShell_PathCombine(lua_State* L)
     StringArg directory = CheckStringArg(L, 2);
     StringArg file = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
+        CWideText wideDirectory(directory.s, directory.len);
+        CWideText wideFile(file.s, file.len);
         wchar_t combined[MAX_PATH];
-        pushWide(L, self->PathCombine(directory.s, directory.len, file.s, file.len, combined) ? combined : L"");
+        pushWide(L, self->PathCombine(wideDirectory, wideFile, combined) ? combined : L"");
         return 1;
     });
 }
@@ -366,7 +368,7 @@ int OSShell_PathAppend(lua_State* L)
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
         wchar_t joined[MAX_PATH];
-        if (!self->PathAppend(widePath.c_str(), wideMore.c_str(), joined))
+        if (!self->PathAppend(widePath, wideMore, joined))
             return 0;
         pushWide(L, joined);
         return 1;
@@ -410,7 +412,7 @@ int OSShell_PathCanonicalize(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         wchar_t canonical[MAX_PATH];
-        if (!self->PathCanonicalize(wide.c_str(), canonical))
+        if (!self->PathCanonicalize(wide, canonical))
             return 0;
         pushWide(L, canonical);
         return 1;
@@ -479,15 +481,12 @@ void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::st
         ext.clear();
 }
 
-bool COSShell::PathCombine(
-    const char* directory, size_t directoryLen, const char* file, size_t fileLen, wchar_t* combined)
+bool COSShell::PathCombine(const CWideText& directory, const CWideText& file, wchar_t* combined)
 {
-    CWideText dir(directory, directoryLen);
-    CWideText name(file, fileLen);
-    if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
+    if (!FitsPath(directory) || !FitsPath(file))
         return false;
     combined[0] = L'\0';
-    return ::PathCombineW(combined, dir.c_str(), name.c_str()) != nullptr;
+    return ::PathCombineW(combined, directory.c_str(), file.c_str()) != nullptr;
 }
 
 bool COSShell::PathFileExists(const wchar_t* path)
@@ -521,15 +520,14 @@ void COSShell::PathRemoveExtension(wchar_t* path)
         ::PathRemoveExtensionW(path);
 }
 
-bool COSShell::PathAppend(const wchar_t* path, const wchar_t* more, wchar_t* joined)
+bool COSShell::PathAppend(const CWideText& path, const CWideText& more, wchar_t* joined)
 {
-    if (!path || !FitsPath(more))
+    // What follows a NUL inside a short path is copied along and not read.
+    size_t n = path.size() < MAX_PATH ? path.size() : WideLength(path.c_str());
+    if (n >= MAX_PATH || !FitsPath(more))
         return false;
-    size_t n = WideLength(path);
-    if (n >= MAX_PATH)
-        return false;
-    std::memcpy(joined, path, (n + 1) * sizeof(wchar_t));
-    return ::PathAppendW(joined, more) != FALSE;
+    std::memcpy(joined, path.c_str(), (n + 1) * sizeof(wchar_t));
+    return ::PathAppendW(joined, more.c_str()) != FALSE;
 }
 
 const wchar_t* COSShell::PathFindExtension(const wchar_t* path)
@@ -546,10 +544,10 @@ bool COSShell::PathRelativePathTo(
     return ::PathRelativePathToW(relative, from, fromAttributes, to, toAttributes) != FALSE;
 }
 
-bool COSShell::PathCanonicalize(const wchar_t* path, wchar_t* canonical)
+bool COSShell::PathCanonicalize(const CWideText& path, wchar_t* canonical)
 {
     if (!FitsPath(path))
         return false;
     canonical[0] = L'\0';
-    return ::PathCanonicalizeW(canonical, path) != FALSE;
+    return ::PathCanonicalizeW(canonical, path.c_str()) != FALSE;
 }
