@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -367,10 +366,10 @@ int OSShell_PathAppend(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
-        wchar_t joined[MAX_PATH];
-        if (!self->PathAppend(widePath, wideMore, joined))
+        static_assert(CWideText::kUnits >= MAX_PATH, "PathAppendW writes MAX_PATH characters");
+        if (!self->PathAppend(widePath.data(), wideMore))
             return 0;
-        pushWide(L, joined);
+        pushWide(L, widePath.c_str());
         return 1;
     });
 }
@@ -520,14 +519,12 @@ void COSShell::PathRemoveExtension(wchar_t* path)
         ::PathRemoveExtensionW(path);
 }
 
-bool COSShell::PathAppend(const CWideText& path, const CWideText& more, wchar_t* joined)
+// In place, as the system function: path is a buffer of MAX_PATH characters or more.
+bool COSShell::PathAppend(wchar_t* path, const CWideText& more)
 {
-    // What follows a NUL inside a short path is copied along and not read.
-    size_t n = path.size() < MAX_PATH ? path.size() : WideLength(path.c_str());
-    if (n >= MAX_PATH || !FitsPath(more))
+    if (!FitsPath(path) || !FitsPath(more))
         return false;
-    std::memcpy(joined, path.c_str(), (n + 1) * sizeof(wchar_t));
-    return ::PathAppendW(joined, more.c_str()) != FALSE;
+    return ::PathAppendW(path, more.c_str()) != FALSE;
 }
 
 const wchar_t* COSShell::PathFindExtension(const wchar_t* path)
