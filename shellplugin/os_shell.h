@@ -161,7 +161,7 @@ struct FileListEntry {
     X(bool, PathRemoveFileSpec, (wchar_t* path)) \
     X(bool, CreateEmptyFile, (const wchar_t* path, int disposition)) \
     X(void, PathRemoveExtension, (wchar_t* path)) \
-    X(bool, PathAppend, (wchar_t* path, const CWideText& more)) \
+    X(bool, PathAppend, (CWideText& path, const CWideText& more)) \
     X(const wchar_t*, PathFindExtension, (const wchar_t* path)) \
     X(bool, PathRelativePathTo, (const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, wchar_t* relative)) \
     X(bool, PathCanonicalize, (const CWideText& path, wchar_t* canonical)) \

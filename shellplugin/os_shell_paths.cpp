@@ -366,8 +366,7 @@ int OSShell_PathAppend(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
-        static_assert(CWideText::kUnits >= MAX_PATH, "PathAppendW writes MAX_PATH characters");
-        if (!self->PathAppend(widePath.data(), wideMore))
+        if (!self->PathAppend(widePath, wideMore))
             return 0;
         pushWide(L, widePath.c_str());
         return 1;
@@ -519,12 +518,13 @@ void COSShell::PathRemoveExtension(wchar_t* path)
         ::PathRemoveExtensionW(path);
 }
 
-// In place, as the system function: path is a buffer of MAX_PATH characters or more.
-bool COSShell::PathAppend(wchar_t* path, const CWideText& more)
+// In the path's own copy, as the system function works in its buffer.
+bool COSShell::PathAppend(CWideText& path, const CWideText& more)
 {
+    static_assert(CWideText::kUnits >= MAX_PATH, "PathAppendW writes up to MAX_PATH characters");
     if (!FitsPath(path) || !FitsPath(more))
         return false;
-    return ::PathAppendW(path, more.c_str()) != FALSE;
+    return ::PathAppendW(path.data(), more.c_str()) != FALSE;
 }
 
 const wchar_t* COSShell::PathFindExtension(const wchar_t* path)
