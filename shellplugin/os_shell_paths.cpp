@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -276,8 +275,10 @@ int OSShell_PathCombine(lua_State* L)
     StringArg directory = CheckStringArg(L, 2);
     StringArg file = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
+        CWideText wideDirectory(directory.s, directory.len);
+        CWideText wideFile(file.s, file.len);
         wchar_t combined[MAX_PATH];
-        pushWide(L, self->PathCombine(directory.s, directory.len, file.s, file.len, combined) ? combined : L"");
+        pushWide(L, self->PathCombine(wideDirectory, wideFile, combined) ? combined : L"");
         return 1;
     });
 }
@@ -365,10 +366,10 @@ int OSShell_PathAppend(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
-        wchar_t joined[MAX_PATH];
-        if (!self->PathAppend(widePath.c_str(), wideMore.c_str(), joined))
+        static_assert(CWideText::kUnits >= MAX_PATH, "PathAppendW writes MAX_PATH characters");
+        if (!self->PathAppend(widePath.data(), wideMore))
             return 0;
-        pushWide(L, joined);
+        pushWide(L, widePath.c_str());
         return 1;
     });
 }
@@ -410,7 +411,7 @@ int OSShell_PathCanonicalize(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         wchar_t canonical[MAX_PATH];
-        if (!self->PathCanonicalize(wide.c_str(), canonical))
+        if (!self->PathCanonicalize(wide, canonical))
             return 0;
         pushWide(L, canonical);
         return 1;
@@ -479,15 +480,12 @@ void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::st
         ext.clear();
 }
 
-bool COSShell::PathCombine(
-    const char* directory, size_t directoryLen, const char* file, size_t fileLen, wchar_t* combined)
+bool COSShell::PathCombine(const CWideText& directory, const CWideText& file, wchar_t* combined)
 {
-    CWideText dir(directory, directoryLen);
-    CWideText name(file, fileLen);
-    if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
+    if (!FitsPath(directory) || !FitsPath(file))
         return false;
     combined[0] = L'\0';
-    return ::PathCombineW(combined, dir.c_str(), name.c_str()) != nullptr;
+    return ::PathCombineW(combined, directory.c_str(), file.c_str()) != nullptr;
 }
 
 bool COSShell::PathFileExists(const wchar_t* path)
@@ -521,15 +519,12 @@ void COSShell::PathRemoveExtension(wchar_t* path)
         ::PathRemoveExtensionW(path);
 }
 
-bool COSShell::PathAppend(const wchar_t* path, const wchar_t* more, wchar_t* joined)
+// In place, as the system function: path is a buffer of MAX_PATH characters or more.
+bool COSShell::PathAppend(wchar_t* path, const CWideText& more)
 {
-    if (!path || !FitsPath(more))
+    if (!FitsPath(path) || !FitsPath(more))
         return false;
-    size_t n = WideLength(path);
-    if (n >= MAX_PATH)
-        return false;
-    std::memcpy(joined, path, (n + 1) * sizeof(wchar_t));
-    return ::PathAppendW(joined, more) != FALSE;
+    return ::PathAppendW(path, more.c_str()) != FALSE;
 }
 
 const wchar_t* COSShell::PathFindExtension(const wchar_t* path)
@@ -546,10 +541,10 @@ bool COSShell::PathRelativePathTo(
     return ::PathRelativePathToW(relative, from, fromAttributes, to, toAttributes) != FALSE;
 }
 
-bool COSShell::PathCanonicalize(const wchar_t* path, wchar_t* canonical)
+bool COSShell::PathCanonicalize(const CWideText& path, wchar_t* canonical)
 {
     if (!FitsPath(path))
         return false;
     canonical[0] = L'\0';
-    return ::PathCanonicalizeW(canonical, path) != FALSE;
+    return ::PathCanonicalizeW(canonical, path.c_str()) != FALSE;
 }

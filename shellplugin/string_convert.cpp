@@ -262,8 +262,10 @@ CWideText::CWideText(const char* s, size_t len)
         return;
     }
     Utf8ToUtf16(s, len, heap_);
-    p_ = &heap_[0];
     n_ = heap_.size();
+    if (heap_.size() < kUnits)
+        heap_.resize(kUnits);
+    p_ = &heap_[0];
 }
 
 CWideText::CWideText(const char* s) : CWideText(s, s ? std::char_traits<char>::length(s) : 0)
