@@ -309,15 +309,16 @@ int OSShell_GetModuleFileName(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
     HMODULE module = static_cast<HMODULE>(ToHandle(L, 2));
+    // A name shorter than MAX_PATH is converted on the stack: nothing here throws.
+    wchar_t name[MAX_PATH];
+    DWORD n = self->GetModuleFileName(module, name, MAX_PATH);
+    if (n == 0)
+        return 0;
+    if (n < MAX_PATH) {
+        PushUtf16AsUtf8(L, name, n);
+        return 1;
+    }
     return GuardedCall(L, [&] {
-        wchar_t name[MAX_PATH];
-        DWORD n = self->GetModuleFileName(module, name, MAX_PATH);
-        if (n == 0)
-            return 0;
-        if (n < MAX_PATH) {
-            PushUtf16AsUtf8(L, name, n);
-            return 1;
-        }
         // A name that fills the buffer may have been cut: grow until it fits.
         std::vector<wchar_t> longer(MAX_PATH);
         while (longer.size() < 65536) {

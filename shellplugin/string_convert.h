@@ -63,7 +63,8 @@ private:
 };
 
 // Pushes UTF-16 text as UTF-8 with one lua_pushlstring, converted on the stack when
-// it is short. The same conversion as Utf16ToUtf8.
+// it is short (up to 341 units: nothing allocated, nothing thrown). The same conversion
+// as Utf16ToUtf8.
 void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len);
 
 // Pushes a wide string onto the Lua stack as UTF-8 (null pushes "").
