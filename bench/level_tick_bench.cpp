@@ -25,9 +25,9 @@
 #include "render/particle_system.h"
 #include "render/sound_manager.h"
 #include "render/sprite_batch.h"
+#include "support/archive_overlay.h"
 #include "tools/datakit/level_writer.h"
 #include "tools/datakit/psi_writer.h"
-#include "tools/datakit/zip_writer.h"
 
 namespace {
 
@@ -109,17 +109,7 @@ bool installLevel() {
     changes[kXmlBin + "bench_part.bin"] = datakit::encodePartScene(scene());
     changes[kXmlBin + "bench_balls.bin"] = datakit::encodeBallFile(balls());
     changes["game/data/particles/bench_dense.psi"] = densePsi();
-    datakit::ZipWriter zip;
-    for (const std::string& name : archiveEntryNames()) {
-        if (changes.count(name)) continue;
-        std::uint32_t size = 0;
-        unsigned char* data = readArchiveEntry(name.c_str(), &size);
-        if (!data) continue;
-        zip.add(name, std::vector<std::uint8_t>(data, data + size));
-        delete[] data;
-    }
-    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
-    useArchiveImage(zip.bytes());
+    testsupport::overlayArchive(changes);
     return true;
 }
 

@@ -6,7 +6,8 @@
 // Operations up to Seconds2DateTime take text as UTF-8; from MessageBox on, text is
 // UTF-16 and the glue converts. Results that Lua receives as several values or a
 // table come back through the out-parameters. The path functions that write a path
-// write into the caller's buffer of MAX_PATH characters, as the system functions do.
+// write into the caller's buffer of MAX_PATH characters, as the system functions do;
+// most of those get the glue's UTF-16 copies (CWideText).
 #pragma once
 
 #include <windows.h>
@@ -24,6 +25,7 @@
 #include <vector>
 
 struct lua_State;
+class CWideText;
 
 // Calendar fields of the time functions; weekday 1 is Sunday.
 struct CalendarTime {
@@ -75,7 +77,7 @@ struct FileListEntry {
     X(bool, ReadINI, (const char* file, const char* section, const char* key, std::string& value)) \
     X(bool, WriteINI, (const char* section, const char* key, const char* value, const char* file)) \
     X(void, OpenDir, (const char* path)) \
-    X(bool, PathCombine, (const char* directory, size_t directoryLen, const char* file, size_t fileLen, wchar_t* combined)) \
+    X(bool, PathCombine, (const CWideText& directory, const CWideText& file, wchar_t* combined)) \
     X(bool, QueryFileExists, (const char* path)) \
     X(int64_t, GetFileSize, (const char* path)) \
     X(bool, GetSystemTempPath, (std::string& path)) \
@@ -159,10 +161,10 @@ struct FileListEntry {
     X(bool, PathRemoveFileSpec, (wchar_t* path)) \
     X(bool, CreateEmptyFile, (const wchar_t* path, int disposition)) \
     X(void, PathRemoveExtension, (wchar_t* path)) \
-    X(bool, PathAppend, (const wchar_t* path, const wchar_t* more, wchar_t* joined)) \
+    X(bool, PathAppend, (CWideText& path, const CWideText& more)) \
     X(const wchar_t*, PathFindExtension, (const wchar_t* path)) \
     X(bool, PathRelativePathTo, (const wchar_t* from, DWORD fromAttributes, const wchar_t* to, DWORD toAttributes, wchar_t* relative)) \
-    X(bool, PathCanonicalize, (const wchar_t* path, wchar_t* canonical)) \
+    X(bool, PathCanonicalize, (const CWideText& path, wchar_t* canonical)) \
     X(bool, GetChildrenFileList, (const wchar_t* folder, std::vector<FileListEntry>& entries)) \
     X(bool, ReadFileContent, (const wchar_t* path, std::vector<std::wstring>& pieces)) \
     X(bool, WriteFileContent, (const wchar_t* path, const char* data, size_t size)) \

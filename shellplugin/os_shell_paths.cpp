@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -276,8 +275,10 @@ int OSShell_PathCombine(lua_State* L)
     StringArg directory = CheckStringArg(L, 2);
     StringArg file = CheckStringArg(L, 3);
     return GuardedCall(L, [&] {
+        CWideText wideDirectory(directory.s, directory.len);
+        CWideText wideFile(file.s, file.len);
         wchar_t combined[MAX_PATH];
-        pushWide(L, self->PathCombine(directory.s, directory.len, file.s, file.len, combined) ? combined : L"");
+        pushWide(L, self->PathCombine(wideDirectory, wideFile, combined) ? combined : L"");
         return 1;
     });
 }
@@ -308,15 +309,16 @@ int OSShell_GetModuleFileName(lua_State* L)
 {
     COSShell* self = CheckOSShell(L);
     HMODULE module = static_cast<HMODULE>(ToHandle(L, 2));
+    // A name shorter than MAX_PATH is converted on the stack: nothing here throws.
+    wchar_t name[MAX_PATH];
+    DWORD n = self->GetModuleFileName(module, name, MAX_PATH);
+    if (n == 0)
+        return 0;
+    if (n < MAX_PATH) {
+        PushUtf16AsUtf8(L, name, n);
+        return 1;
+    }
     return GuardedCall(L, [&] {
-        wchar_t name[MAX_PATH];
-        DWORD n = self->GetModuleFileName(module, name, MAX_PATH);
-        if (n == 0)
-            return 0;
-        if (n < MAX_PATH) {
-            PushUtf16AsUtf8(L, name, n);
-            return 1;
-        }
         // A name that fills the buffer may have been cut: grow until it fits.
         std::vector<wchar_t> longer(MAX_PATH);
         while (longer.size() < 65536) {
@@ -365,10 +367,9 @@ int OSShell_PathAppend(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText widePath(path.s, path.len);
         CWideText wideMore(more.s, more.len);
-        wchar_t joined[MAX_PATH];
-        if (!self->PathAppend(widePath.c_str(), wideMore.c_str(), joined))
+        if (!self->PathAppend(widePath, wideMore))
             return 0;
-        pushWide(L, joined);
+        pushWide(L, widePath.c_str());
         return 1;
     });
 }
@@ -410,7 +411,7 @@ int OSShell_PathCanonicalize(lua_State* L)
     return GuardedCall(L, [&] {
         CWideText wide(path.s, path.len);
         wchar_t canonical[MAX_PATH];
-        if (!self->PathCanonicalize(wide.c_str(), canonical))
+        if (!self->PathCanonicalize(wide, canonical))
             return 0;
         pushWide(L, canonical);
         return 1;
@@ -479,15 +480,12 @@ void COSShell::SplitFileNameAndExt(const char* path, std::string& title, std::st
         ext.clear();
 }
 
-bool COSShell::PathCombine(
-    const char* directory, size_t directoryLen, const char* file, size_t fileLen, wchar_t* combined)
+bool COSShell::PathCombine(const CWideText& directory, const CWideText& file, wchar_t* combined)
 {
-    CWideText dir(directory, directoryLen);
-    CWideText name(file, fileLen);
-    if (!FitsPath(dir.c_str()) || !FitsPath(name.c_str()))
+    if (!FitsPath(directory) || !FitsPath(file))
         return false;
     combined[0] = L'\0';
-    return ::PathCombineW(combined, dir.c_str(), name.c_str()) != nullptr;
+    return ::PathCombineW(combined, directory.c_str(), file.c_str()) != nullptr;
 }
 
 bool COSShell::PathFileExists(const wchar_t* path)
@@ -521,15 +519,13 @@ void COSShell::PathRemoveExtension(wchar_t* path)
         ::PathRemoveExtensionW(path);
 }
 
-bool COSShell::PathAppend(const wchar_t* path, const wchar_t* more, wchar_t* joined)
+// In the path's own copy, as the system function works in its buffer.
+bool COSShell::PathAppend(CWideText& path, const CWideText& more)
 {
-    if (!path || !FitsPath(more))
+    static_assert(CWideText::kUnits >= MAX_PATH, "PathAppendW writes up to MAX_PATH characters");
+    if (!FitsPath(path) || !FitsPath(more))
         return false;
-    size_t n = WideLength(path);
-    if (n >= MAX_PATH)
-        return false;
-    std::memcpy(joined, path, (n + 1) * sizeof(wchar_t));
-    return ::PathAppendW(joined, more) != FALSE;
+    return ::PathAppendW(path.data(), more.c_str()) != FALSE;
 }
 
 const wchar_t* COSShell::PathFindExtension(const wchar_t* path)
@@ -546,10 +542,10 @@ bool COSShell::PathRelativePathTo(
     return ::PathRelativePathToW(relative, from, fromAttributes, to, toAttributes) != FALSE;
 }
 
-bool COSShell::PathCanonicalize(const wchar_t* path, wchar_t* canonical)
+bool COSShell::PathCanonicalize(const CWideText& path, wchar_t* canonical)
 {
     if (!FitsPath(path))
         return false;
     canonical[0] = L'\0';
-    return ::PathCanonicalizeW(canonical, path) != FALSE;
+    return ::PathCanonicalizeW(canonical, path.c_str()) != FALSE;
 }

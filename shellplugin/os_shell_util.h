@@ -22,6 +22,12 @@ inline bool FitsPath(const wchar_t* s)
     return s && WideLength(s) < MAX_PATH;
 }
 
+// A copy's size bounds the text up to its first NUL.
+inline bool FitsPath(const CWideText& s)
+{
+    return s.size() < MAX_PATH || WideLength(s.c_str()) < MAX_PATH;
+}
+
 // Names of events and file mappings are limited to MAX_PATH characters.
 inline bool FitsObjectName(const std::wstring& s)
 {

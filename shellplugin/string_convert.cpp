@@ -99,26 +99,46 @@ __attribute__((target("sse2"))) size_t wideLengthSse2(const wchar_t* s)
     return static_cast<size_t>(block + __builtin_ctz(mask) - reinterpret_cast<const char*>(s)) / 2;
 }
 
-// Widens s[0, len) into out unit by unit and tells whether it was all ASCII.
+// Four bytes widened at s[i, i + 4); returns them for the ASCII test.
+inline uint32_t widenWord(const char* s, size_t i, wchar_t* out)
+{
+    uint32_t x;
+    std::memcpy(&x, s + i, 4);
+    uint32_t lo = (x & 0xFFu) | ((x & 0xFF00u) << 8);
+    uint32_t hi = ((x >> 16) & 0xFFu) | ((x >> 8) & 0xFF0000u);
+    std::memcpy(out + i, &lo, 4);
+    std::memcpy(out + i + 2, &hi, 4);
+    return x;
+}
+
+// Four units narrowed at s[i, i + 4); returns their bits for the ASCII test.
+inline uint32_t narrowWord(const wchar_t* s, size_t i, char* out)
+{
+    uint32_t a, b;
+    std::memcpy(&a, s + i, 4);
+    std::memcpy(&b, s + i + 2, 4);
+    uint32_t x = (a & 0xFFu) | ((a >> 8) & 0xFF00u) | ((b & 0xFFu) << 16) | ((b << 8) & 0xFF000000u);
+    std::memcpy(out + i, &x, 4);
+    return a | b;
+}
+
+// Widens s[0, len) into out unit by unit and tells whether it was all ASCII. From four
+// bytes on, the last word overlaps the one before instead of a byte by byte tail.
 bool widenAscii(const char* s, size_t len, wchar_t* out)
 {
     if (g_sse2 && len >= 16)
         return widenAsciiSse2(s, len, out);
     uint32_t bits = 0;
-    size_t i = 0;
-    for (; i + 4 <= len; i += 4) {
-        uint32_t x;
-        std::memcpy(&x, s + i, 4);
-        bits |= x;
-        uint32_t lo = (x & 0xFFu) | ((x & 0xFF00u) << 8);
-        uint32_t hi = ((x >> 16) & 0xFFu) | ((x >> 8) & 0xFF0000u);
-        std::memcpy(out + i, &lo, 4);
-        std::memcpy(out + i + 2, &hi, 4);
+    if (len < 4) {
+        for (size_t i = 0; i < len; ++i) {
+            bits |= static_cast<unsigned char>(s[i]);
+            out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+        }
+        return bits < 0x80;
     }
-    for (; i < len; ++i) {
-        bits |= static_cast<unsigned char>(s[i]);
-        out[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-    }
+    for (size_t i = 0; i + 4 < len; i += 4)
+        bits |= widenWord(s, i, out);
+    bits |= widenWord(s, len - 4, out);
     return (bits & 0x80808080u) == 0;
 }
 
@@ -128,19 +148,16 @@ bool narrowAscii(const wchar_t* s, size_t len, char* out)
     if (g_sse2 && len >= 16)
         return narrowAsciiSse2(s, len, out);
     uint32_t bits = 0;
-    size_t i = 0;
-    for (; i + 4 <= len; i += 4) {
-        uint32_t a, b;
-        std::memcpy(&a, s + i, 4);
-        std::memcpy(&b, s + i + 2, 4);
-        bits |= a | b;
-        uint32_t x = (a & 0xFFu) | ((a >> 8) & 0xFF00u) | ((b & 0xFFu) << 16) | ((b << 8) & 0xFF000000u);
-        std::memcpy(out + i, &x, 4);
+    if (len < 4) {
+        for (size_t i = 0; i < len; ++i) {
+            bits |= s[i];
+            out[i] = static_cast<char>(s[i]);
+        }
+        return bits < 0x80;
     }
-    for (; i < len; ++i) {
-        bits |= s[i];
-        out[i] = static_cast<char>(s[i]);
-    }
+    for (size_t i = 0; i + 4 < len; i += 4)
+        bits |= narrowWord(s, i, out);
+    bits |= narrowWord(s, len - 4, out);
     return (bits & 0xFF80FF80u) == 0;
 }
 
@@ -262,8 +279,10 @@ CWideText::CWideText(const char* s, size_t len)
         return;
     }
     Utf8ToUtf16(s, len, heap_);
-    p_ = &heap_[0];
     n_ = heap_.size();
+    if (heap_.size() < kUnits)
+        heap_.resize(kUnits);
+    p_ = &heap_[0];
 }
 
 CWideText::CWideText(const char* s) : CWideText(s, s ? std::char_traits<char>::length(s) : 0)

@@ -32,7 +32,8 @@ inline std::string Utf16ToUtf8(const std::wstring& s)
 
 // UTF-8 text as NUL-terminated UTF-16 for the length of one call: on the stack when
 // it is as short as paths and names are, ASCII widened without the system converter.
-// The same conversion as Utf8ToUtf16.
+// The same conversion as Utf8ToUtf16. Its buffer holds kUnits units or more, so a shell
+// function that writes up to MAX_PATH characters may work in it.
 class CWideText {
 public:
     CWideText(const char* s, size_t len);
@@ -49,7 +50,11 @@ public:
     bool ascii() const { return ascii_; }
 
 private:
-    static constexpr size_t kStackUnits = 264;
+public:
+    static constexpr size_t kUnits = 264;
+
+private:
+    static constexpr size_t kStackUnits = kUnits;
     wchar_t stack_[kStackUnits];
     std::wstring heap_;
     wchar_t* p_ = stack_;
@@ -58,7 +63,8 @@ private:
 };
 
 // Pushes UTF-16 text as UTF-8 with one lua_pushlstring, converted on the stack when
-// it is short. The same conversion as Utf16ToUtf8.
+// it is short (up to 341 units: nothing allocated, nothing thrown). The same conversion
+// as Utf16ToUtf8.
 void PushUtf16AsUtf8(lua_State* L, const wchar_t* s, size_t len);
 
 // Pushes a wide string onto the Lua stack as UTF-8 (null pushes "").

@@ -18,6 +18,8 @@ local CANON = "C:\\Users\\me\\..\\you\\.\\x.txt"
 local VARIANTS = {
   {"math.abs (floor)", "math.abs(i)"},
   {"host.Nop", "host.Nop(i)"},
+  -- A C function that makes a short string: what a string result costs by itself.
+  {"string.sub (16 bytes)", "string.sub(P, 23)"},
   {"S:GetTickCount()", "S:GetTickCount()", "GetTickCount"},
   {"S:IsValidFileName", 'S:IsValidFileName("report.txt")'},
   {"S:IsValidPath", "S:IsValidPath(P)"},

@@ -96,6 +96,20 @@ test("a receiver of another class raises the argument error", function()
   expect_error(function() return factory.CreateLuaDispatch(OSShell) end, "bad argument #1", "LuaDispatchFactory")
 end)
 
+test("receivers after the first that passed: another object of the class, a light userdata", function()
+  local first = Tuvrae.UIEngine.OSShell
+  expect_type(first:PathFindExtension("a.txt"), "string", "the first object")
+  expect_eq(host.CallExport("RegisterLuaClass", true), 1, "registered again")
+  local second = Tuvrae.UIEngine.OSShell
+  expect(second ~= first, "a new object")
+  expect_eq({second:PathFindExtension("a.txt"), first:PathFindExtension("b.c")}, {".txt", ".c"}, "both pass")
+  for _, light in ipairs({host.Handle(0x1230), host.NullHandle()}) do
+    local err = expect_error(function() return first.PathFindExtension(light, "a.txt") end, "bad argument #1",
+      "a light userdata")
+    expect(tostring(err):find("Tuvrae.UIEngine.OSShell.Class", 1, true), "names the class: " .. tostring(err))
+  end
+end)
+
 test("IsNamedEventExist and GetDataFromObject ignore argument 1", function()
   for _, receiver in ipairs({OSShell, Tuvrae.UIEngine.DataObjectShell, 42, "text"}) do
     expect_eq(OSShell.IsNamedEventExist(receiver, "QvhostNoSuchEvent"), false, "IsNamedEventExist")

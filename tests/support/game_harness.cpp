@@ -13,6 +13,7 @@
 #include "gameplay/game_context.h"
 #include "gameplay/game_screens.h"
 #include "menu/menu_context.h"
+#include "support/archive_overlay.h"
 #include "tools/datakit/zip_writer.h"
 
 namespace testsupport {
@@ -130,17 +131,7 @@ void GameHarness::installSampleArchive() {
 
 void GameHarness::installSampleArchive(const std::map<std::string, std::vector<std::uint8_t>>& changes) {
     installSampleArchive();
-    datakit::ZipWriter zip;
-    for (const std::string& name : archiveEntryNames()) {
-        if (changes.count(name)) continue;
-        std::uint32_t size = 0;
-        unsigned char* data = readArchiveEntry(name.c_str(), &size);
-        if (!data) continue;
-        zip.add(name, std::vector<std::uint8_t>(data, data + size));
-        delete[] data;
-    }
-    for (const auto& [name, bytes] : changes) zip.add(name, bytes);
-    useArchiveImage(zip.bytes());
+    overlayArchive(changes);
 }
 
 void GameHarness::runScreen(qiv::Context* screen) {
