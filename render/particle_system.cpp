@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "data/archive.h"
 #include "render/gl_state_cache.h"
 #include "render/matrix4.h"
@@ -28,7 +32,27 @@ Float4 load4(const float* p) {
     return v;
 }
 
+typedef float Float2 __attribute__((vector_size(8)));
+
+Float2 load2(const float* p) {
+    Float2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 void store4(void* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+void store4(void* p, Int4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Whether any lane of a comparison's result is set.
+bool anyLane(Int4 m) {
+#if defined(__SSE__)
+    __m128 v;
+    std::memcpy(&v, &m, sizeof v);
+    return _mm_movemask_ps(v) != 0;
+#else
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
 
 // The texture coordinates and colour of a vertex.
 void writeHead(void* p, std::uint64_t head) { std::memcpy(p, &head, sizeof head); }
@@ -309,10 +333,12 @@ void ParticleSystem::simulate(float dt) {
         // one-by-one step below does, operation for operation.
         if (i + 4 <= liveCount_) {
             Particle* q[4] = {&particles_[i], &particles_[i + 1], &particles_[i + 2], &particles_[i + 3]};
-            const Float4 age = Float4{q[0]->age, q[1]->age, q[2]->age, q[3]->age} + dt;
-            const Float4 terminal = {q[0]->terminalAge, q[1]->terminalAge, q[2]->terminalAge, q[3]->terminalAge};
-            const Int4 dies = age >= terminal;
-            if (!(dies[0] | dies[1] | dies[2] | dies[3])) {
+            // Ages and terminal ages from their pairs.
+            const Float4 at01 = __builtin_shufflevector(load2(&q[0]->age), load2(&q[1]->age), 0, 1, 2, 3);
+            const Float4 at23 = __builtin_shufflevector(load2(&q[2]->age), load2(&q[3]->age), 0, 1, 2, 3);
+            const Float4 age = __builtin_shufflevector(at01, at23, 0, 2, 4, 6) + dt;
+            const Float4 terminal = __builtin_shufflevector(at01, at23, 1, 3, 5, 7);
+            if (!anyLane(age >= terminal)) {
                 Float4 r0 = load4(&q[0]->x), r1 = load4(&q[1]->x), r2 = load4(&q[2]->x), r3 = load4(&q[3]->x);
                 transpose(r0, r1, r2, r3);
                 Float4 px = r0, py = r1, vx = r2, vy = r3;
@@ -334,19 +360,27 @@ void ParticleSystem::simulate(float dt) {
                 store4(&q[1]->x, r1);
                 store4(&q[2]->x, r2);
                 store4(&q[3]->x, r3);
-                const Float4 d2 = px * px + py * py;
-                const Int4 bits = asInt4(d2);
+                const Int4 bits = asInt4(px * px + py * py);
                 for (int k = 0; k < 4; ++k) {
                     Particle& p = *q[k];
                     p.age = age[k];
-                    p.spin += p.spinDelta * dt;
-                    p.size += p.sizeDelta * dt;
+                    // Lanes spin, spinDelta, size, sizeDelta: each value gains its delta times dt.
+                    const Float4 ss = load4(&p.spin), step = ss * dt;
+                    const Float4 sum = ss + __builtin_shufflevector(step, step, 1, 1, 3, 3);
+                    store4(&p.spin, __builtin_shufflevector(sum, ss, 0, 5, 2, 7));
                     store4(p.color, load4(p.color) + load4(p.colorDelta) * dt);
-                    const std::uint32_t b = static_cast<std::uint32_t>(bits[k]);
-                    keys[i + k] = static_cast<std::uint64_t>(b) << 32 | static_cast<std::uint32_t>(i + k);
-                    if (i + k > 0 && b < prevBits) ordered = false;
-                    prevBits = b;
                 }
+                // Keys as (bits, index) pairs; out of order where a distance's bits are
+                // below the previous one's, compared unsigned.
+                const Int4 index = Int4{0, 1, 2, 3} + i;
+                store4(&keys[i], __builtin_shufflevector(index, bits, 0, 4, 1, 5));
+                store4(&keys[i + 2], __builtin_shufflevector(index, bits, 2, 6, 3, 7));
+                const Int4 sign = Int4{} + INT32_MIN;
+                const Int4 prev = __builtin_shufflevector(Int4{} + static_cast<std::int32_t>(prevBits), bits, 0, 4, 5, 6);
+                Int4 descents = (bits ^ sign) < (prev ^ sign);
+                if (i == 0) descents[0] = 0;
+                if (anyLane(descents)) ordered = false;
+                prevBits = static_cast<std::uint32_t>(bits[3]);
                 i += 4;
                 continue;
             }
