@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -321,6 +322,17 @@ TEST_F(ParticleFixture, QuadsAreScaledRotatedAndColoured) {
     EXPECT_EQ(v.color.r, 255);
     EXPECT_EQ(v.color.g, 0);
     EXPECT_EQ(v.color.a, 127);
+
+    // An infinite view entry times the rotation's zero is not a number, as in the full product.
+    batch->flush();
+    g_viewMatrix.m[2] = std::numeric_limits<float>::infinity();
+    s->render();
+    g_viewMatrix.setIdentity();
+    ASSERT_EQ(quads(), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(std::isnan(batch->vertex(i).x)) << i;
+        EXPECT_TRUE(std::isfinite(batch->vertex(i).y)) << i;
+    }
 }
 
 TEST_F(ParticleFixture, MoveToCarriesParticlesOrOnlyTheEmitter) {
