@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE__)
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#elif defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
@@ -154,8 +156,15 @@ std::uint32_t packColor32(const float c[4]) {
     const Float4 zero = {}, one = zero + 1.0f;
     v = v >= zero ? (v > one ? one : v) : zero;
     const Int4 bytes = __builtin_convertvector(v * 255.0f, Int4) & 0xFF;
+#if defined(__SSE2__)
+    __m128i b;
+    std::memcpy(&b, &bytes, sizeof b);
+    b = _mm_packs_epi32(b, b);  // each value is 0..255: neither pack saturates
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(b, b)));
+#else
     const Int4 shifted = bytes << Int4{0, 8, 16, 24};
     return static_cast<std::uint32_t>(shifted[0] | shifted[1] | shifted[2] | shifted[3]);
+#endif
 }
 
 PackedColor packColor(const float c[4]) {
@@ -529,7 +538,10 @@ void ParticleSystem::render() {
             store4(q + 48, tb - b);
             writeHead(q + 60, corner[3] | color);
             const Float4 last = ta - b;
-            std::memcpy(q + 68, &last, 12);
+            const Float2 lastXY = __builtin_shufflevector(last, last, 0, 1);
+            const float lastZ = last[2];
+            std::memcpy(q + 68, &lastXY, 8);
+            std::memcpy(q + 76, &lastZ, 4);
         }
     }
     if (count > 0) {
