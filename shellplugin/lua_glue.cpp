@@ -10,14 +10,16 @@ namespace {
 //   state lives the metatable does too (the registry holds it), so no other object can
 //   have its address; a finaliser in the state's registry forgets the addresses when
 //   the state is closed;
-// - for that state, also the first userdata of each class that passed this way (a
-//   script's object is mostly one global). The registry holds it, so no other userdata
-//   can have its address, and what it holds, the native object, is written by no one
-//   but its maker: its address alone tells it, without the metatable's three calls.
+// - for that state, also the first userdata of each class without a finaliser that
+//   passed this way (a script's object is mostly one global). The registry holds it,
+//   so no other userdata can have its address, and what it holds, the native object,
+//   is written by no one but its maker: its address alone tells it, without the
+//   metatable's three calls.
 struct KnownClass {
     const char* className;
     const void* metatable;
     void* block;
+    bool finalised; // the class has a finaliser: none of its objects is held
 };
 KnownClass g_known[8];
 const void* g_knownRegistry = nullptr;
@@ -71,7 +73,7 @@ void learnAddress(lua_State* L, const char* className, const void* metatable)
     g_knownRegistry = registry;
     for (KnownClass& k : g_known) {
         if (!k.className || k.className == className) {
-            k = KnownClass{className, metatable, nullptr};
+            k = KnownClass{className, metatable, nullptr, false};
             return;
         }
     }
@@ -120,9 +122,17 @@ void* CheckReceiver(lua_State* L, const char* className)
         for (KnownClass& k : g_known) {
             if (k.className == className) {
                 if (k.metatable == metatable) {
+                    if (!k.block && !k.finalised && lua_type(L, 1) == LUA_TUSERDATA) {
+                        // Held by the registry, an object would keep what its finaliser
+                        // releases (a COM reference) until the state closes.
+                        lua_pushliteral(L, "__gc");
+                        lua_rawget(L, -2);
+                        k.finalised = !lua_isnil(L, -1);
+                        lua_pop(L, 1);
+                        if (!k.finalised)
+                            keepBlock(L, k, p);
+                    }
                     lua_pop(L, 1);
-                    if (!k.block && lua_type(L, 1) == LUA_TUSERDATA)
-                        keepBlock(L, k, p);
                     return *static_cast<void**>(p);
                 }
                 break;
