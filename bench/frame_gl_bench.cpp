@@ -14,14 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench_game.h"
 #include "bench_rounds.h"
-#include "data/archive.h"
-#include "data/save_game.h"
 #include "engine/context_manager.h"
-#include "engine/program.h"
 #include "gameplay/game_context.h"
 #include "gameplay/level_director.h"
-#include "render/sound_manager.h"
 #include "render/sprite_batch.h"
 #include "support/game_harness.h"
 
@@ -88,19 +85,8 @@ double percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "needs a display: scripts/with-xvfb.sh %s\n", argv[0]);
-        return 1;
-    }
-    testsupport::GameHarness::installSampleArchive();
-    g_saveGame = SaveGame{};
-    resetSaveGame();
-    createSoundManager();
-    testsupport::HarnessOptions o;
-    o.window = true;
-    g_harness = std::make_unique<testsupport::GameHarness>(o);
-    g_harness->tick(4);
+    g_harness = benchgame::start(argv[0], true);
+    if (!g_harness) return 1;
     if (!startLevel()) {
         std::fprintf(stderr, "the two-player sample level does not start\n");
         return 1;
@@ -116,9 +102,6 @@ int main(int argc, char** argv) {
                 p95 / kFrameMs, g_frameTimes.size());
     benchrounds::printRatio(recorder, "flush share of a whole frame", "BM_FlushOfAFrame", "BM_WholeFrame");
 
-    g_harness.reset();
-    delete g_soundManager;
-    g_soundManager = nullptr;
-    closeArchive();
+    benchgame::stop(g_harness);
     return 0;
 }

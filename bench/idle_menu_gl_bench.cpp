@@ -9,18 +9,12 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench_game.h"
 #include "bench_rounds.h"
-#include "data/archive.h"
-#include "data/save_game.h"
 #include "engine/context_manager.h"
-#include "engine/frame_loop.h"
-#include "engine/program.h"
-#include "render/sound_manager.h"
-#include "render/texture.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -88,20 +82,8 @@ void printCores(const benchrounds::Recorder& r, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "needs a display: scripts/with-xvfb.sh %s\n", argv[0]);
-        return 1;
-    }
-    testsupport::GameHarness::installSampleArchive();
-    g_saveGame = SaveGame{};
-    resetSaveGame();
-    createSoundManager();
-    testsupport::HarnessOptions o;
-    o.window = true;
-    o.windowed = false;
-    g_harness = std::make_unique<testsupport::GameHarness>(o);
-    g_harness->tick(4);
+    g_harness = benchgame::start(argv[0], false);
+    if (!g_harness) return 1;
     for (int t = 0; t < 8000 && !(g_harness->runningMenuName() == "main_menu" && !g_contextManager->inTransition_);
          t += 16)
         g_harness->frame(16);
@@ -122,10 +104,6 @@ int main(int argc, char** argv) {
     benchrounds::printRatio(recorder, "idle main menu / empty frame, CPU", menu, empty, true);
     benchrounds::printRatio(recorder, "empty frame and one layer / empty frame, CPU", layer, empty, true);
 
-    g_harness.reset();
-    delete g_soundManager;
-    g_soundManager = nullptr;
-    releaseAllTextures();
-    closeArchive();
+    benchgame::stop(g_harness);
     return 0;
 }
