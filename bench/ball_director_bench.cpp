@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_levels.h"
 #include "bench_rounds.h"
 #include "data/archive.h"
 #include "data/clock_and_input.h"
@@ -26,32 +27,9 @@ namespace {
 constexpr double kTickMs = 4.0;
 const char* const kBigBallFile = "game/data/compress/xml_bin/big_balls.bin";
 
-datakit::StepSpec denseStep(int beatList) {
-    datakit::StepSpec s;
-    s.beatList = static_cast<std::int16_t>(beatList);
-    for (int k = 0; k < 8; ++k) {
-        s.buttons[k] = static_cast<std::int16_t>(k);
-        s.voices[k] = "drum" + std::to_string(k) + ".wav";
-    }
-    return s;
-}
-
 // Eight beats a bar on buttons 0 to 7, 16 placements: player two's creatures use 8 to 15.
 datakit::BallFileSpec partSpec(int tracks, int steps) {
-    datakit::BallFileSpec b;
-    b.target = 30000;
-    for (int t = 0; t < tracks; ++t) {
-        datakit::TrackSpec track{static_cast<std::uint16_t>(t), "track", {}};
-        for (int s = 0; s < steps; ++s) track.steps.push_back(denseStep(s % 2));
-        b.tracks.push_back(track);
-    }
-    for (int l = 0; l < 2; ++l) {
-        datakit::BeatListSpec list{0, 1000, {}};
-        for (int k = 0; k < 8; ++k)
-            list.beats.push_back({static_cast<std::int16_t>(125 * k + 16 * l), static_cast<std::int16_t>((k + l) % 8)});
-        b.beatLists.push_back(list);
-    }
-    return b;
+    return benchlevels::denseBallFile(tracks, steps, [](int k) { return "drum" + std::to_string(k) + ".wav"; });
 }
 
 datakit::PartSceneSpec sceneSpec() {

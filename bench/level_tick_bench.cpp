@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_levels.h"
 #include "bench_rounds.h"
 #include "bench_sample.h"
 #include "data/archive.h"
@@ -35,33 +36,9 @@ constexpr double kTickMs = 4.0;
 constexpr double kFrameMs = 16.7;
 const std::string kXmlBin = "game/data/compress/xml_bin/";
 
-datakit::StepSpec denseStep(int beatList) {
-    datakit::StepSpec s;
-    s.beatList = static_cast<std::int16_t>(beatList);
-    for (int k = 0; k < 8; ++k) {
-        s.buttons[k] = static_cast<std::int16_t>(k);
-        s.voices[k] = "sounds/drums/drum_low.ogg";
-    }
-    return s;
-}
-
 // Eight tracks of eight beats a bar on a player's eight pads; a target no press reaches.
 datakit::BallFileSpec balls() {
-    datakit::BallFileSpec b;
-    b.pulsePeriod = 500;
-    b.target = 30000;
-    for (int t = 0; t < 8; ++t) {
-        datakit::TrackSpec track{static_cast<std::uint16_t>(t), "track", {}};
-        for (int s = 0; s < 4; ++s) track.steps.push_back(denseStep(s % 2));
-        b.tracks.push_back(track);
-    }
-    for (int l = 0; l < 2; ++l) {
-        datakit::BeatListSpec list{0, 1000, {}};
-        for (int k = 0; k < 8; ++k)
-            list.beats.push_back({static_cast<std::int16_t>(125 * k + 16 * l), static_cast<std::int16_t>((k + l) % 8)});
-        b.beatLists.push_back(list);
-    }
-    return b;
+    return benchlevels::denseBallFile(8, 4, [](int) { return std::string("sounds/drums/drum_low.ogg"); }, 500);
 }
 
 datakit::PartSceneSpec scene() {

@@ -4,7 +4,6 @@
 // run once a round, interleaved; the console ends with the ratios.
 // Needs a display and the sample archive beside the build:
 //   scripts/with-xvfb.sh build/bench/menu_bench   (or WOB_DATA=path)
-#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,12 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_menu.h"
 #include "bench_rounds.h"
 #include "bench_sample.h"
-#include "data/archive.h"
 #include "data/clock_and_input.h"
-#include "data/localization_manager.h"
-#include "engine/touch_registry.h"
 #include "menu/entity_menu.h"
 #include "render/sprite_batch.h"
 #include "render/texture.h"
@@ -84,15 +81,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "menu_bench: no sample archive at %s\n", samplePath().c_str());
         return 1;
     }
-    sf::Context context;
-    auto batch = std::make_unique<SpriteBatch>();
-    g_spriteBatch = batch.get();
-    resetTouchRegistry();
-    LocalizationManager::getInstance()->loadLanguage(0);
+    benchmenu::MenuScene scene;
     g_keeper = std::make_unique<qiv::EntityMenu>(kMain, false, nullptr);
 
     benchrounds::Recorder recorder;
-    if (!benchrounds::runRounds(argc, argv, recorder)) return 1;
+    if (!benchrounds::runRounds(argc, argv, recorder)) {
+        g_keeper.reset();
+        return 1;
+    }
     // Times are in microseconds.
     const double built = benchrounds::medianTime(recorder, "BM_BuildMainMenu") / 1000.0;
     const double cold = benchrounds::medianTime(recorder, "BM_BuildMainMenuCold/iterations:20") / 1000.0;
@@ -104,9 +100,6 @@ int main(int argc, char** argv) {
     benchrounds::printRatio(recorder, "build cold / build cached", "BM_BuildMainMenuCold/iterations:20", "BM_BuildMainMenu");
     benchrounds::printRatio(recorder, "frame queued / empty menu frame", "BM_DrawMainMenu", "BM_DrawEmptyMenu");
     g_keeper.reset();
-    clearTouchRegistry();
-    g_spriteBatch = nullptr;
-    closeArchive();
     benchmark::Shutdown();
     return 0;
 }

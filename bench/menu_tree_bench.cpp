@@ -5,20 +5,18 @@
 // interleaved; the console ends with the ratios.
 // Needs a display and the sample archive beside the build:
 //   scripts/with-xvfb.sh build/bench/menu_tree_bench   (or WOB_DATA=path)
-#include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench_menu.h"
 #include "bench_rounds.h"
 #include "bench_sample.h"
 #include "data/archive.h"
 #include "data/clock_and_input.h"
-#include "data/localization_manager.h"
 #include "data/save_game.h"
-#include "engine/touch_registry.h"
 #include "menu/entity_menu.h"
 #include "menu/menu_element.h"
 #include "menu/menu_scrollable_element.h"
@@ -129,11 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "menu_tree_bench: no sample archive at %s\n", samplePath().c_str());
         return 1;
     }
-    sf::Context context;
-    auto batch = std::make_unique<SpriteBatch>();
-    g_spriteBatch = batch.get();
-    resetTouchRegistry();
-    LocalizationManager::getInstance()->loadLanguage(0);
+    benchmenu::MenuScene menuScene;
     resetSaveGame();
     g_saveGame.unlockedLevels_ = {{0, 0}};
     g_saveGame.levelScores_ = {{0, {87.5f}}};
@@ -150,9 +144,6 @@ int main(int argc, char** argv) {
         benchrounds::printRatio(recorder, "tree frame / empty menu frame", "BM_DrawTree", "BM_DrawEmptyMenu");
         benchrounds::printRatio(recorder, "tree drag step / empty area drag step", "BM_DragTree", "BM_DragEmptyArea");
     }
-    clearTouchRegistry();
-    g_spriteBatch = nullptr;
-    closeArchive();
     benchmark::Shutdown();
     return 0;
 }
