@@ -21,6 +21,7 @@
 #include "render/sprite.h"
 #include "render/texture.h"
 #include "support/game_harness.h"
+#include "support/program_fixture.h"
 #include "support/level_fixture.h"
 #include "support/temp_dir.h"
 #include "tools/datakit/level_writer.h"
@@ -32,36 +33,8 @@ using testsupport::GameHarness;
 
 using menutest::installSampleWith;
 
-struct ProgramTest : ::testing::Test {
-    testsupport::TempDocuments documents;
-    std::unique_ptr<GameHarness> harness;
-
-    void start() {
-        releaseAllTextures();
-        testsupport::HarnessOptions o;
-        o.window = true;
-        if (!g_soundManager) createSoundManager();  // as the program does before the game starts
-        harness = std::make_unique<GameHarness>(o);
-    }
-    void TearDown() override {
-        harness.reset();
-        delete g_soundManager;
-        g_soundManager = nullptr;
-        releaseAllTextures();
-        closeArchive();
-    }
-    // Frames of 16 ms until done() holds; false when it does not within ms.
-    bool runUntil(const std::function<bool()>& done, std::uint32_t ms, const std::function<void()>& each = {}) {
-        for (std::uint32_t t = 0; t < ms; t += 16) {
-            if (done()) return true;
-            harness->frame(16);
-            if (each) each();
-        }
-        return done();
-    }
-    bool reachMenu(const std::string& name, std::uint32_t ms = 8000) {
-        return runUntil([&] { return harness->runningMenuName() == name && !g_contextManager->inTransition_; }, ms);
-    }
+struct ProgramTest : testsupport::ProgramFixture {
+    void start() { startHarness(); }
     void startAtMainMenu() {
         start();
         harness->tick(4);

@@ -32,6 +32,7 @@
 #include "render/sound_manager.h"
 #include "render/texture.h"
 #include "support/game_harness.h"
+#include "support/program_fixture.h"
 #include "support/temp_dir.h"
 #include "tools/datakit/png_writer.h"
 
@@ -42,43 +43,20 @@ using testsupport::GameHarness;
 // Screen positions of the sample tree on its first visit.
 constexpr float kNode0X = 360, kNode0Y = 470, kNode1X = 660, kNode1Y = 330, kDoorX = 835, kDoorY = 330;
 
-struct TreeProgramTest : ::testing::Test {
-    testsupport::TempDocuments documents;
-    std::unique_ptr<GameHarness> harness;
-
+struct TreeProgramTest : testsupport::ProgramFixture {
     void SetUp() override {
         GameHarness::installSampleArchive();
         g_saveGame = SaveGame{};
         resetSaveGame();
     }
     void start() {
-        releaseAllTextures();
-        testsupport::HarnessOptions o;
-        o.window = true;
-        if (!g_soundManager) createSoundManager();
-        harness = std::make_unique<GameHarness>(o);
+        startHarness();
         harness->tick(4);
         ASSERT_TRUE(reachMenu("main_menu"));
         harness->runFor(200);
         for (std::int32_t& seen : g_saveGame.tutorialSeen_) seen = 1;  // no hint in the way
     }
-    void TearDown() override {
-        harness.reset();
-        delete g_soundManager;
-        g_soundManager = nullptr;
-        releaseAllTextures();
-        closeArchive();
-    }
-    bool runUntil(const std::function<bool()>& done, std::uint32_t ms) {
-        for (std::uint32_t t = 0; t < ms; t += 16) {
-            if (done()) return true;
-            harness->frame(16);
-        }
-        return done();
-    }
-    bool reachMenu(const std::string& name, std::uint32_t ms = 10000) {
-        return runUntil([&] { return harness->runningMenuName() == name && !g_contextManager->inTransition_; }, ms);
-    }
+    bool reachMenu(const std::string& name, std::uint32_t ms = 10000) { return ProgramFixture::reachMenu(name, ms); }
     // A click that leads to another menu. The main menu's title butterflies fly through the
     // buttons and take a click that meets one, so a click that led nowhere is made again.
     void go(float x, float y, const char* menu) {
